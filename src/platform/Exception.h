@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace emblo {
+
+// The program's errors carry a message text meant for the user. An exception that
+// leaves an event handler is shown in a message box and the program goes on.
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message)
+        : message_(std::move(message))
+        , utf8_(message_.toStdString())
+    {
+    }
+
+    const QString& message() const noexcept { return message_; }
+    const char* what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    QString message_;
+    std::string utf8_;
+};
+
+// A read that ran past the end of its data, or a stream that could not be read.
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file that could not be opened or created.
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory()
+        : Exception(QStringLiteral("Out of memory"))
+    {
+    }
+};
+
+} // namespace emblo
