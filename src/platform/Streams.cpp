@@ -1,0 +1,180 @@
+#include "Streams.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+namespace emblo {
+
+int64_t TStream::Remaining() const
+{
+    return std::max<int64_t>(0, Size() - Position());
+}
+
+void TStream::ReadBuffer(void* buffer, int64_t count)
+{
+    if (count > 0 && Read(buffer, count) != count)
+        throw EReadError(QStringLiteral("Stream read error"));
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count)
+{
+    if (count > 0 && Write(buffer, count) != count)
+        throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+QByteArray TStream::ReadBytes(int64_t count)
+{
+    if (count < 0 || count > Remaining())
+        throw EReadError(QStringLiteral("Stream read error"));
+    QByteArray bytes(static_cast<qsizetype>(count), Qt::Uninitialized);
+    ReadBuffer(bytes.data(), count);
+    return bytes;
+}
+
+void TStream::WriteBytes(const QByteArray& bytes)
+{
+    WriteBuffer(bytes.constData(), bytes.size());
+}
+
+uint8_t TStream::ReadU8()
+{
+    unsigned char b[1];
+    ReadBuffer(b, 1);
+    return b[0];
+}
+
+uint16_t TStream::ReadU16()
+{
+    unsigned char b[2];
+    ReadBuffer(b, 2);
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+uint32_t TStream::ReadU32()
+{
+    unsigned char b[4];
+    ReadBuffer(b, 4);
+    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+void TStream::WriteU8(uint8_t value)
+{
+    WriteBuffer(&value, 1);
+}
+
+void TStream::WriteU16(uint16_t value)
+{
+    const unsigned char b[2] = { static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8) };
+    WriteBuffer(b, 2);
+}
+
+void TStream::WriteU32(uint32_t value)
+{
+    const unsigned char b[4] = { static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24) };
+    WriteBuffer(b, 4);
+}
+
+void TStream::CopyFrom(TStream& source, int64_t count)
+{
+    WriteBytes(source.ReadBytes(count));
+}
+
+TMemoryStream::TMemoryStream(QByteArray bytes)
+    : bytes_(std::move(bytes))
+{
+}
+
+int64_t TMemoryStream::Read(void* buffer, int64_t count)
+{
+    const int64_t available = std::clamp<int64_t>(bytes_.size() - position_, 0, std::max<int64_t>(count, 0));
+    if (available > 0)
+        std::memcpy(buffer, bytes_.constData() + position_, static_cast<size_t>(available));
+    position_ += available;
+    return available;
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count)
+{
+    if (count <= 0)
+        return 0;
+    const int64_t end = position_ + count;
+    if (end > bytes_.size())
+        SetSize(end);
+    std::memcpy(bytes_.data() + position_, buffer, static_cast<size_t>(count));
+    position_ = end;
+    return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, SeekOrigin origin)
+{
+    const int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? position_ : Size();
+    position_ = std::max<int64_t>(0, base + offset);
+    return position_;
+}
+
+void TMemoryStream::SetSize(int64_t size)
+{
+    const qsizetype old = bytes_.size();
+    bytes_.resize(static_cast<qsizetype>(std::max<int64_t>(size, 0)));
+    if (bytes_.size() > old)
+        std::memset(bytes_.data() + old, 0, static_cast<size_t>(bytes_.size() - old));
+    position_ = std::min<int64_t>(position_, bytes_.size());
+}
+
+void TMemoryStream::Clear()
+{
+    bytes_.clear();
+    position_ = 0;
+}
+
+TFileStream::TFileStream(const QString& fileName, Mode mode)
+    : fileName_(fileName)
+    , mode_(mode)
+{
+    if (mode == Mode::OpenRead)
+        memory_ = TMemoryStream(ReadWholeFile(fileName));
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count)
+{
+    return memory_.Read(buffer, count);
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count)
+{
+    return mode_ == Mode::Create ? memory_.Write(buffer, count) : 0;
+}
+
+int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin)
+{
+    return memory_.Seek(offset, origin);
+}
+
+void TFileStream::Commit()
+{
+    SaveBytesAtomically(fileName_, memory_.Bytes());
+}
+
+QByteArray ReadWholeFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
+    return bytes;
+}
+
+void SaveBytesAtomically(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(fileName));
+}
+
+} // namespace emblo
