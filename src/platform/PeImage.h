@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace emblo {
+
+// The parts of a PE32/PE32+ file header that locate its resources: the sections
+// and the resource data directory. Addresses are RVAs, mapped to file offsets
+// through the section that holds them.
+class PeImage {
+public:
+    // nullopt unless the bytes hold "MZ", a "PE\0\0" signature, a PE32 or PE32+
+    // optional header and a whole section table.
+    static std::optional<PeImage> parse(const QByteArray& bytes);
+
+    bool is64Bit() const { return is64Bit_; }
+    uint32_t resourceRva() const { return resourceRva_; }
+    bool hasResources() const { return resourceRva_ != 0; }
+
+    // The file offset of [rva, rva + size) when one section's file bytes hold all
+    // of it, and the file holds those bytes; nullopt otherwise.
+    std::optional<uint64_t> fileOffset(uint64_t rva, uint64_t size) const;
+
+private:
+    struct Section {
+        uint64_t virtualAddress = 0;
+        uint64_t rawOffset = 0;
+        uint64_t rawSize = 0; // already cut to what the file holds
+    };
+
+    bool is64Bit_ = false;
+    uint32_t resourceRva_ = 0;
+    std::vector<Section> sections_;
+};
+
+} // namespace emblo

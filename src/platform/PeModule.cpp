@@ -1,0 +1,188 @@
+#include "PeModule.h"
+
+#include "ByteReader.h"
+#include "PeImage.h"
+
+#include <QFile>
+#include <set>
+
+namespace emblo {
+
+namespace {
+
+    constexpr uint32_t kHighBit = 0x80000000u;
+    constexpr uint64_t kDirectoryHeaderSize = 16;
+    constexpr uint64_t kDirectoryEntrySize = 8;
+    constexpr uint64_t kDataEntrySize = 16;
+
+    struct DirectoryEntry {
+        uint32_t name; // a number, or (high bit) the offset of a name string
+        uint32_t target; // a data entry, or (high bit) the offset of a subdirectory
+        bool isSubdirectory() const { return target & kHighBit; }
+        uint32_t targetOffset() const { return target & ~kHighBit; }
+    };
+
+    // Walks the three levels of a resource tree (type, name, language). Offsets in the
+    // tree count from its root; each read is mapped through the sections and checked.
+    // A directory is visited once at most, so a tree that points back into itself, or
+    // shares one directory many times over, costs no more than its size.
+    class ResourceTreeWalker {
+    public:
+        ResourceTreeWalker(const QByteArray& bytes, const PeImage& image)
+            : bytes_(bytes)
+            , image_(image)
+        {
+        }
+
+        std::map<quint16, std::vector<PeModule::Resource>> walk()
+        {
+            std::map<quint16, std::vector<PeModule::Resource>> resources;
+            for (const DirectoryEntry& type : directory(0)) {
+                // Named types are not looked up by this program; numbers fit 16 bits.
+                if ((type.name & kHighBit) || type.name > 0xFFFF || !type.isSubdirectory())
+                    continue;
+                auto& list = resources[quint16(type.name)];
+                for (const DirectoryEntry& entry : directory(type.targetOffset())) {
+                    if (auto resource = resourceOf(entry))
+                        list.push_back(std::move(*resource));
+                }
+            }
+            return resources;
+        }
+
+    private:
+        // [offset, offset + size) of the tree as a reader over the file, failed when
+        // no section holds all of it.
+        ByteReader at(uint64_t offset, uint64_t size) const
+        {
+            const auto fileOffset = image_.fileOffset(uint64_t(image_.resourceRva()) + offset, size);
+            if (!fileOffset)
+                return ByteReader(std::span<const std::byte>()).sub(1, 0);
+            return ByteReader(bytes_).sub(*fileOffset, size);
+        }
+
+        // The entries of the directory at the offset; none when it was seen before or
+        // does not fit (an entry count larger than the bytes, for instance).
+        std::vector<DirectoryEntry> directory(uint32_t offset)
+        {
+            if (!visited_.insert(offset).second)
+                return {};
+            ByteReader header = at(offset, kDirectoryHeaderSize);
+            header.skip(12); // characteristics, time stamp, version
+            const uint64_t count = uint64_t(header.u16()) + header.u16();
+            ByteReader in = at(uint64_t(offset) + kDirectoryHeaderSize, count * kDirectoryEntrySize);
+            if (!header.ok() || !in.ok())
+                return {};
+            std::vector<DirectoryEntry> entries;
+            entries.reserve(count);
+            for (uint64_t i = 0; i < count; ++i) {
+                const uint32_t name = in.u32();
+                entries.push_back({ name, in.u32() });
+            }
+            return entries;
+        }
+
+        std::optional<ResourceName> nameOf(uint32_t field) const
+        {
+            if (!(field & kHighBit))
+                return field <= 0xFFFF ? std::optional<ResourceName>(quint16(field)) : std::nullopt;
+            const uint64_t offset = field & ~kHighBit;
+            ByteReader lengthField = at(offset, 2);
+            const uint64_t length = lengthField.u16();
+            ByteReader text = at(offset + 2, 2 * length);
+            if (!lengthField.ok() || !text.ok())
+                return std::nullopt;
+            QString name(qsizetype(length), Qt::Uninitialized);
+            for (uint64_t i = 0; i < length; ++i)
+                name[qsizetype(i)] = QChar(text.u16());
+            return name;
+        }
+
+        // The resource of a name entry: its first language whose data the file holds.
+        // Anything deeper than the language level is not followed.
+        std::optional<PeModule::Resource> resourceOf(const DirectoryEntry& entry)
+        {
+            if (!entry.isSubdirectory())
+                return std::nullopt;
+            auto name = nameOf(entry.name);
+            if (!name)
+                return std::nullopt;
+            for (const DirectoryEntry& language : directory(entry.targetOffset())) {
+                if (language.isSubdirectory())
+                    continue;
+                ByteReader data = at(language.target, kDataEntrySize);
+                const uint64_t rva = data.u32();
+                const uint64_t size = data.u32();
+                const auto offset = image_.fileOffset(rva, size);
+                if (data.ok() && offset)
+                    return PeModule::Resource { std::move(*name), *offset, size };
+            }
+            return std::nullopt;
+        }
+
+        const QByteArray& bytes_;
+        const PeImage& image_;
+        std::set<uint32_t> visited_;
+    };
+
+    bool sameName(const ResourceName& a, const ResourceName& b)
+    {
+        if (a.index() != b.index())
+            return false;
+        if (const auto* number = std::get_if<quint16>(&a))
+            return *number == std::get<quint16>(b);
+        // Resource names are looked up without regard to case, as Windows does.
+        return std::get<QString>(a).compare(std::get<QString>(b), Qt::CaseInsensitive) == 0;
+    }
+
+} // namespace
+
+std::unique_ptr<PeModule> PeModule::load(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    return fromBytes(file.readAll());
+}
+
+std::unique_ptr<PeModule> PeModule::fromBytes(QByteArray bytes)
+{
+    const auto image = PeImage::parse(bytes);
+    if (!image)
+        return nullptr;
+    std::map<quint16, std::vector<Resource>> resources;
+    if (image->hasResources())
+        resources = ResourceTreeWalker(bytes, *image).walk();
+    return std::unique_ptr<PeModule>(new PeModule(std::move(bytes), image->is64Bit(), std::move(resources)));
+}
+
+PeModule::PeModule(QByteArray bytes, bool is64Bit, std::map<quint16, std::vector<Resource>> resources)
+    : bytes_(std::move(bytes))
+    , is64Bit_(is64Bit)
+    , resources_(std::move(resources))
+{
+}
+
+std::vector<ResourceName> PeModule::names(quint16 type) const
+{
+    std::vector<ResourceName> result;
+    if (const auto it = resources_.find(type); it != resources_.end()) {
+        for (const Resource& resource : it->second)
+            result.push_back(resource.name);
+    }
+    return result;
+}
+
+std::optional<QByteArray> PeModule::find(quint16 type, const ResourceName& name) const
+{
+    const auto it = resources_.find(type);
+    if (it == resources_.end())
+        return std::nullopt;
+    for (const Resource& resource : it->second) {
+        if (sameName(resource.name, name))
+            return bytes_.mid(qsizetype(resource.offset), qsizetype(resource.size));
+    }
+    return std::nullopt;
+}
+
+} // namespace emblo

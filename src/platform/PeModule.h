@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ResourceModule.h"
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <memory>
+
+namespace emblo {
+
+// The resources of a 32-bit or 64-bit Windows module (PE32 or PE32+), read from the
+// file's bytes alone: nothing is executed, relocated or bound. The resource tree is
+// walked once when the module is made; every offset, count and size in it is
+// checked against the file, and whatever does not fit is left out as if absent.
+class PeModule : public ResourceModule {
+public:
+    // The module in the file, read once; nullptr when the file cannot be read or is
+    // not a PE image (no "MZ", no "PE" signature, a cut-short header or section table).
+    static std::unique_ptr<PeModule> load(const QString& fileName);
+    // The same over bytes already in memory.
+    static std::unique_ptr<PeModule> fromBytes(QByteArray bytes);
+
+    bool is64Bit() const { return is64Bit_; }
+
+    std::vector<ResourceName> names(quint16 type) const override;
+    std::optional<QByteArray> find(quint16 type, const ResourceName& name) const override;
+
+    // Where one resource's bytes lie in the file; already checked against its size.
+    struct Resource {
+        ResourceName name;
+        quint64 offset = 0;
+        quint64 size = 0;
+    };
+
+private:
+    PeModule(QByteArray bytes, bool is64Bit, std::map<quint16, std::vector<Resource>> resources);
+
+    QByteArray bytes_;
+    bool is64Bit_ = false;
+    std::map<quint16, std::vector<Resource>> resources_;
+};
+
+} // namespace emblo

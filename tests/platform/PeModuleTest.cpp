@@ -1,0 +1,173 @@
+#include "platform/PeModule.h"
+#include "PeTestImage.h"
+#include "TestSupport.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace emblo {
+namespace {
+
+    using test::fixturePath;
+    using test::PeTestImage;
+
+    QStringList groupNames(const ResourceModule& module)
+    {
+        QStringList names;
+        for (const ResourceName& name : module.names(RT_GROUP_ICON))
+            names << resourceNameText(name);
+        return names;
+    }
+
+    quint16 imageCount(const QByteArray& groupDirectory)
+    {
+        return groupDirectory.size() >= 6 ? qFromLittleEndian<quint16>(groupDirectory.constData() + 4) : 0;
+    }
+
+    TEST(PeModuleTest, ReadsGroupsOfRealDllsInDirectoryOrder)
+    {
+        for (const char* file : { "pe/groups32.dll", "pe/groups64.dll" }) {
+            SCOPED_TRACE(file);
+            const auto module = PeModule::load(fixturePath(QString::fromLatin1(file)));
+            ASSERT_TRUE(module);
+            EXPECT_EQ(module->is64Bit(), QByteArray(file).contains("64"));
+            EXPECT_EQ(groupNames(*module), QStringList({ "MAINICON", "7", "100" }));
+
+            const auto help = module->find(RT_GROUP_ICON, quint16(7));
+            ASSERT_TRUE(help);
+            ASSERT_EQ(help->size(), 6 + 6 * 14);
+            EXPECT_EQ(imageCount(*help), 6);
+            // Every entry names an icon resource whose size is the entry's byte count.
+            for (int i = 0; i < 6; ++i) {
+                const char* entry = help->constData() + 6 + 14 * i;
+                const auto icon = module->find(RT_ICON, qFromLittleEndian<quint16>(entry + 12));
+                ASSERT_TRUE(icon);
+                EXPECT_EQ(quint32(icon->size()), qFromLittleEndian<quint32>(entry + 8));
+            }
+            EXPECT_TRUE(module->find(RT_GROUP_ICON, QStringLiteral("mainicon")))
+                << "names match without case";
+            EXPECT_FALSE(module->find(RT_GROUP_ICON, quint16(8)));
+            EXPECT_FALSE(module->find(RT_GROUP_ICON, QStringLiteral("7"))) << "a name is not a number";
+            EXPECT_FALSE(module->find(RT_ICON, quint16(999)));
+        }
+    }
+
+    TEST(PeModuleTest, HandLaidImageReadsInBothFormats)
+    {
+        for (bool pe32Plus : { false, true }) {
+            const auto module = PeModule::fromBytes(PeTestImage(pe32Plus).bytes);
+            ASSERT_TRUE(module);
+            EXPECT_EQ(module->is64Bit(), pe32Plus);
+            EXPECT_EQ(groupNames(*module), QStringList({ "GROUP", "5" }));
+            EXPECT_EQ(module->find(RT_GROUP_ICON, QStringLiteral("GROUP")), QByteArray("AAAAAAAA"));
+            EXPECT_EQ(module->find(RT_GROUP_ICON, quint16(5)), QByteArray("BBBBBBBB"));
+            EXPECT_TRUE(module->names(RT_ICON).empty());
+        }
+    }
+
+    struct TreeFault {
+        const char* what;
+        uint32_t at; // tree offset of a 32-bit field, or of a 16-bit one when wide is false
+        uint32_t value;
+        bool wide;
+        QStringList expected;
+    };
+
+    class PeModuleTreeFaultTest : public testing::TestWithParam<TreeFault> { };
+
+    // A fault leaves out what it spoils and nothing else; none of them reads outside
+    // the file or loops.
+    TEST_P(PeModuleTreeFaultTest, LeavesOutWhatDoesNotFit)
+    {
+        const TreeFault& fault = GetParam();
+        SCOPED_TRACE(fault.what);
+        PeTestImage image;
+        if (fault.wide)
+            image.tree32(fault.at, fault.value);
+        else
+            image.tree16(fault.at, quint16(fault.value));
+        const auto module = PeModule::fromBytes(image.bytes);
+        ASSERT_TRUE(module);
+        EXPECT_EQ(groupNames(*module), fault.expected);
+        for (const ResourceName& name : module->names(RT_GROUP_ICON))
+            EXPECT_EQ(module->find(RT_GROUP_ICON, name)->size(), 8);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(HostileTrees, PeModuleTreeFaultTest,
+        testing::Values(
+            TreeFault { "type points back at the root", PeTestImage::kRootTypeTarget, 0x80000000u, true, {} },
+            TreeFault { "name points at its own directory", PeTestImage::kNumberedEntryTarget,
+                0x80000000u | 24, true, { "GROUP" } },
+            TreeFault { "language level points deeper", PeTestImage::kNamedLanguageTarget, 0x80000000u | 80,
+                true, { "5" } },
+            TreeFault {
+                "name entry is data, not a directory", PeTestImage::kNamedEntryTarget, 104, true, { "5" } },
+            TreeFault {
+                "entry count larger than the section", PeTestImage::kNamesIdCount, 0xFFFF, false, {} },
+            TreeFault { "data RVA outside every section", PeTestImage::kNamedDataRva, 0x9000, true, { "5" } },
+            TreeFault {
+                "data size past the end of the file", PeTestImage::kNamedDataSize, 0x10000, true, { "5" } },
+            TreeFault {
+                "data size that wraps around", PeTestImage::kNamedDataSize, 0xFFFFFFFFu, true, { "5" } },
+            TreeFault { "name string runs off the end", PeTestImage::kNameLength, 0x7FFF, false, { "5" } },
+            TreeFault { "name string offset beyond the section", PeTestImage::kNamedEntryName, 0xFFFFFFFFu,
+                true, { "5" } },
+            TreeFault { "subdirectory offset beyond the section", PeTestImage::kNamedEntryTarget, 0xFFFFFFFFu,
+                true, { "5" } }),
+        [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+    TEST(PeModuleTest, RefusesWhatIsNoPeImage)
+    {
+        struct Case {
+            const char* what;
+            uint32_t at;
+            uint32_t value;
+        };
+        const Case cases[] = {
+            { "no MZ", 0, 0x4D5A },
+            { "new header offset past the end", 0x3C, 0x7FFFFFF0 },
+            { "no PE signature", 64, 0x0000454E },
+            { "unknown optional header magic", 88, 0x107 },
+            { "section table past the end", 70, 0xFFFF },
+            { "optional header size past the end", 84, 0xFFFF },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            PeTestImage image;
+            if (c.at == 70 || c.at == 84 || c.at == 88)
+                image.put16(c.at, quint16(c.value));
+            else
+                image.put32(c.at, c.value);
+            EXPECT_FALSE(PeModule::fromBytes(image.bytes));
+        }
+        EXPECT_FALSE(PeModule::fromBytes(QByteArray("MZ")));
+        EXPECT_FALSE(PeModule::load(fixturePath(QStringLiteral("pe/no-such-file.dll"))));
+    }
+
+    TEST(PeModuleTest, ModuleWithoutUsableResourceDirectoryHasNoGroups)
+    {
+        const uint32_t directories = 88 + 96;
+        PeTestImage outside;
+        outside.put32(directories + 16, 0x8000); // resource RVA in no section
+        PeTestImage noEntry;
+        noEntry.put32(88 + 92, 2); // the data directories end before the resource entry
+        PeTestImage sectionPastEnd;
+        sectionPastEnd.put32(88 + 224 + 20, 0x100000); // the section's file bytes lie beyond the file
+        for (const PeTestImage* image : { &outside, &noEntry, &sectionPastEnd }) {
+            const auto module = PeModule::fromBytes(image->bytes);
+            ASSERT_TRUE(module);
+            EXPECT_TRUE(module->names(RT_GROUP_ICON).empty());
+        }
+    }
+
+    TEST(PeModuleTest, CutShortFileKeepsOnlyWhatItHolds)
+    {
+        QByteArray bytes = PeTestImage().bytes;
+        bytes.chop(8); // the second resource's bytes are gone
+        const auto module = PeModule::fromBytes(bytes);
+        ASSERT_TRUE(module);
+        EXPECT_EQ(groupNames(*module), QStringList({ "GROUP" }));
+    }
+
+} // namespace
+} // namespace emblo
