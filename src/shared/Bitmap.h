@@ -33,14 +33,14 @@ public:
     TBitmap(const TBitmap& other);
     TBitmap& operator=(const TBitmap&) = delete; // use Assign, which keeps the canvas settings
 
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     // Keeps the overlapping pixels; new area in the canvas brush colour (white for a bitmap
     // that was empty). A size of 0 makes the bitmap empty.
     void SetWidth(int width) { SetSize(width, Height()); }
     void SetHeight(int height) { SetSize(Width(), height); }
     void SetSize(int width, int height);
-    bool Empty() const { return image_.isNull(); }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
 
     TPixelFormat PixelFormat() const { return format_; }
     // To a palette format: the standard palette of that depth, pixels mapped to the nearest
@@ -85,7 +85,7 @@ public:
 
     // The pixels as a Format_RGB32 store, for fast reading and for painting on screen.
     const QImage& Image() const { return image_; }
-    // Writable pixels. After writing, call Modified() so a palette bitmap maps the new
+    // Writable pixels (null while Empty()). After writing, call Modified() so a palette bitmap maps the new
     // pixels to its palette (and a changed format is put back to RGB32).
     QImage& Image() { return image_; }
     void Modified();
@@ -99,14 +99,17 @@ public:
     // The palette a format starts with: black/white; the 16 standard colours; the 16 standard
     // colours, the 216-colour cube and a grey ramp. Empty for Device and Bit24.
     static TPalette StandardPalette(TPixelFormat format);
+    // Index of the entry nearest to c by RGB distance, the first of equals; 0 for no entries.
+    static int NearestIndex(const TPalette& palette, TColor c);
     // Bits per pixel of a format as written to BMP (Device: 24).
     static int BitsPerPixel(TPixelFormat format);
 
 private:
     void mapToPalette(const QRect& area);
-    void takePixels(QImage image, TPixelFormat format, TPalette palette);
 
-    QImage image_;
+    QImage image_; // null while the bitmap is empty
+    int width_ = 0;
+    int height_ = 0;
     TPixelFormat format_ = TPixelFormat::Device;
     TPalette palette_;
     bool transparent_ = false;

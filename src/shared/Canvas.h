@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -123,6 +124,7 @@ public:
 
 private:
     void drawLineSegment(QPoint from, QPoint to);
+    void drawShape(const QPainterPath& path);
     void stretchFrom(const TRect& dest, const QImage& source, const TRect& sourceRect, TColor transparent,
         bool skipTransparent, TColor replaced, bool replace);
 

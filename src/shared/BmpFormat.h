@@ -1,0 +1,24 @@
+#pragma once
+
+#include "shared/Bitmap.h"
+
+#include <QByteArray>
+#include <QImage>
+
+namespace emblo {
+
+// A BMP file's pixels with the depth it was stored at.
+struct DecodedBmp {
+    QImage image; // Format_RGB32
+    TPixelFormat format = TPixelFormat::Device;
+    TPalette palette; // the file's colour table for 1, 4 and 8 bits
+};
+
+// Throws EInvalidGraphic "Bitmap image is not valid" for bytes that are no readable BMP.
+DecodedBmp decodeBmp(const QByteArray& bytes);
+
+// Uncompressed BMP with bottom-up rows at the format's depth (Device as 24 bits). For a
+// palette format the table is written with 2^bits entries, padded with black.
+QByteArray encodeBmp(const QImage& image, int width, int height, TPixelFormat format, const TPalette& palette);
+
+} // namespace emblo
