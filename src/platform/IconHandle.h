@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <cstddef>
+#include <span>
+
+namespace emblo {
+
+// A decoded icon picture, standing in for the desktop's icon handle. It is made from
+// icon-image bytes (a bitmap with colour and mask rows, or a PNG image) and is a plain
+// value: a copy is an independent handle. A handle that could not be made is null.
+//
+// Two ways of drawing exist, as on the desktop: a picture with a real alpha channel
+// (32 bits with any alpha byte set, or PNG) is alpha-blended; any other picture goes
+// through its mask: the pixel under it is ANDed with the mask bit, then XORed with the
+// colour, so a masked black pixel leaves the pixel under it and a masked non-black
+// pixel inverts those colour bits.
+class IconHandle {
+public:
+    // The largest width or height decoded; larger claims give a null handle before
+    // anything is allocated.
+    static constexpr int MaxSide = 2048;
+
+    IconHandle() = default;
+
+    // Never reads outside the bytes given; null for bytes that do not decode.
+    static IconHandle decode(std::span<const std::byte> bytes);
+    static IconHandle decode(const QByteArray& bytes);
+
+    bool isNull() const { return colors_.isNull(); }
+    int width() const { return colors_.width(); }
+    int height() const { return colors_.height(); }
+    bool alphaBlended() const { return alphaBlended_; }
+
+    // Each pixel's colour as ARGB32, not premultiplied. For a picture drawn through its
+    // mask the alpha is 255 and the colour is the one XORed in.
+    const QImage& colors() const { return colors_; }
+    // One bit per pixel (Format_Mono): 1 keeps what is under the pixel (transparent),
+    // 0 replaces it. PNG pictures have one derived from alpha 0.
+    const QImage& mask() const { return mask_; }
+    bool masked(int x, int y) const { return mask_.pixelIndex(x, y) != 0; }
+
+    // Draws onto the target at (x, y), clipped to the target, scaled by nearest
+    // neighbour to width x height (0 means the picture's own size). A null handle
+    // draws nothing. The target is best Format_RGB32; other formats are converted
+    // for the drawing and back.
+    void draw(QImage& target, int x, int y, int width = 0, int height = 0) const;
+
+    // The picture as ARGB32 for export: alpha pictures as they are; masked pixels of
+    // other pictures fully transparent, the others opaque.
+    QImage toImage() const;
+
+private:
+    friend class IconDecoder;
+    void drawRgb32(QImage& target, int x, int y, int width, int height) const;
+
+    QImage colors_;
+    QImage mask_;
+    bool alphaBlended_ = false;
+};
+
+} // namespace emblo

@@ -1,0 +1,144 @@
+#include "platform/Streams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace emblo {
+namespace {
+
+    QByteArray fileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    TEST(MemoryStream, WritesFieldsLittleEndianAndReadsThemBack)
+    {
+        TMemoryStream s;
+        s.WriteU8(0xAB);
+        s.WriteU16(0x1234);
+        s.WriteU32(0xDEADBEEF);
+        EXPECT_EQ(s.Bytes(), QByteArray::fromHex("ab3412efbeadde"));
+        s.SetPosition(0);
+        EXPECT_EQ(s.ReadU8(), 0xAB);
+        EXPECT_EQ(s.ReadU16(), 0x1234);
+        EXPECT_EQ(s.ReadU32(), 0xDEADBEEFu);
+        EXPECT_EQ(s.Position(), 7);
+    }
+
+    TEST(MemoryStream, WritingPastTheEndFillsTheGapWithZeros)
+    {
+        TMemoryStream s;
+        s.WriteU8(1);
+        s.Seek(2, SeekOrigin::Current);
+        s.WriteU8(2);
+        EXPECT_EQ(s.Bytes(), QByteArray::fromHex("01000002"));
+        s.Seek(-2, SeekOrigin::End);
+        s.WriteU16(0xFFFF); // overwrites in place
+        EXPECT_EQ(s.Bytes(), QByteArray::fromHex("0100ffff"));
+    }
+
+    TEST(MemoryStream, ShortReadsThrowTheReadError)
+    {
+        TMemoryStream s(QByteArray::fromHex("010203"));
+        s.SetPosition(2);
+        try {
+            s.ReadU16();
+            FAIL() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Stream read error"));
+        }
+        // A huge count is refused by a check, not by a failed allocation.
+        s.SetPosition(0);
+        EXPECT_THROW(s.ReadBytes(int64_t(1) << 40), EReadError);
+        EXPECT_EQ(s.Position(), 0);
+        EXPECT_EQ(s.ReadBytes(3), QByteArray::fromHex("010203"));
+    }
+
+    TEST(FileStream, ReadsAWholeFileAndRefusesWrites)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("in.bin");
+        writeFile(path, QByteArray::fromHex("0102030405"));
+        TFileStream s(path, TFileStream::Mode::OpenRead);
+        EXPECT_EQ(s.Size(), 5);
+        s.SetPosition(3);
+        EXPECT_EQ(s.ReadU16(), 0x0504);
+        try {
+            s.WriteU8(1);
+            FAIL() << "no error";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Stream write error"));
+        }
+        EXPECT_EQ(fileBytes(path), QByteArray::fromHex("0102030405"));
+    }
+
+    TEST(FileStream, MissingFileGivesTheOpenMessage)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("missing.ico");
+        try {
+            TFileStream s(path, TFileStream::Mode::OpenRead);
+            FAIL() << "no error";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + path);
+        }
+    }
+
+    TEST(FileStream, CreatedFileAppearsOnlyOnCommit)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.bin");
+        writeFile(path, "old");
+        {
+            TFileStream s(path, TFileStream::Mode::Create);
+            s.WriteU32(0x64636261);
+            EXPECT_EQ(fileBytes(path), QByteArray("old"));
+            s.Commit();
+        }
+        EXPECT_EQ(fileBytes(path), QByteArray("abcd"));
+    }
+
+    TEST(SaveBytesAtomically, ReplacesTheFileOrFailsWithTheCreateMessage)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ico");
+        writeFile(path, "a much longer old content");
+        SaveBytesAtomically(path, "new");
+        EXPECT_EQ(fileBytes(path), QByteArray("new"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "a.ico" }); // no temporary left
+
+        const QString unreachable = dir.filePath("no-such-folder/b.ico");
+        try {
+            SaveBytesAtomically(unreachable, "x");
+            FAIL() << "no error";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + unreachable);
+        }
+    }
+
+    TEST(SaveBytesAtomically, TargetThatCannotBeReplacedStaysWhole)
+    {
+        // A folder in the file's place cannot be replaced by a file, even by root, who
+        // ignores permissions: the save fails and what was there stays.
+        QTemporaryDir dir;
+        const QString target = dir.filePath("folder.ico");
+        ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ico"));
+        writeFile(target + "/inside", "old bytes");
+        EXPECT_THROW(SaveBytesAtomically(target, "new"), EFCreateError);
+        EXPECT_EQ(fileBytes(target + "/inside"), QByteArray("old bytes"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList { "folder.ico" });
+    }
+
+} // namespace
+} // namespace emblo
