@@ -1,0 +1,392 @@
+#include "editor/EmbloU.h"
+
+#include "editor/Document.h"
+#include "editor/ImageControl.h"
+#include "editor/WindowSettings.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/ColorPickerButton.h"
+#include "platform/widgets/DialogService.h"
+#include "platform/widgets/HelpViewer.h"
+#include "shared/Bitmap.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QToolButton>
+#include <memory>
+
+namespace emblo {
+
+namespace {
+
+    // The editor unit's values: the document and the drawing settings. They are created
+    // with the window and live until it is destroyed.
+    struct UnitValues {
+        int ImageWidth = 32;
+        int ImageHeight = 32;
+        int ViewWidth = 256;
+        int ViewHeight = 256;
+        QString Tool = QStringLiteral("freehand");
+        bool Drawing = false;
+        int StartX = 0;
+        int StartY = 0;
+        int LastX = 0;
+        int LastY = 0;
+        QString TextCaption = QStringLiteral("I");
+        std::unique_ptr<TBitmap> UndoBitmap;
+        TBitmap Editor;
+        TBitmap pic;
+        TBitmap preview;
+        TBitmap Mpic;
+        TFont FontDialog1Font;
+    };
+
+    std::unique_ptr<UnitValues> unitValues;
+    TEmbloF* instance = nullptr;
+    QString settingsFileOverride;
+
+    constexpr QPoint kDesignedPosition(207, 171);
+
+    UnitValues& unit()
+    {
+        if (!unitValues)
+            unitValues = std::make_unique<UnitValues>();
+        return *unitValues;
+    }
+
+    TCanvas& view() { return unit().pic.Canvas(); }
+
+    int cellSize() { return unit().ViewWidth / unit().ImageWidth; }
+
+    QList<QRect> screenAreas()
+    {
+        QList<QRect> areas;
+        for (const QScreen* screen : QGuiApplication::screens())
+            areas.append(screen->geometry());
+        return areas;
+    }
+
+} // namespace
+
+QString ApplicationTitle() { return QStringLiteral("Emblo 5"); }
+
+TEmbloF* EmbloF() { return instance; }
+
+TEmbloF::TEmbloF(QWidget* parent)
+    : QMainWindow(parent)
+{
+    instance = this;
+    buildWindow();
+    layout()->activate();
+    move(kDesignedPosition);
+    FormCreate();
+}
+
+TEmbloF::~TEmbloF()
+{
+    // A failed settings write is shown like any other error; the window still goes away.
+    try {
+        FormDestroy();
+    } catch (const std::exception& error) {
+        showException(error);
+    }
+    unitValues.reset();
+    if (instance == this)
+        instance = nullptr;
+}
+
+void TEmbloF::SetLibraryWindow(QWidget* window) { libraryWindow_ = window; }
+
+void TEmbloF::FormCreate()
+{
+    unitValues = std::make_unique<UnitValues>();
+    UnitValues& u = unit();
+
+    u.Editor.Canvas().Brush.Color = clWhite;
+    u.ImageWidth = 32;
+    u.ImageHeight = 32;
+    u.ViewWidth = 256;
+    u.ViewHeight = 256;
+    u.Editor.SetSize(u.ImageWidth, u.ImageHeight);
+    u.Editor.Canvas().FillRect(TRect { 0, 0, u.ImageWidth, u.ImageHeight });
+    Editor->SetPicture(&u.Editor);
+
+    u.pic.SetSize(u.ViewWidth, u.ViewHeight);
+    view().Brush.Color = clWhite;
+    view().Pen.Color = clBlack;
+    view().FillRect(TRect { 0, 0, u.ViewWidth, u.ViewHeight });
+    view().Pen.Width = cellSize();
+    pic->SetPicture(&u.pic);
+    preview->SetPicture(&u.preview);
+    Mpic->SetPicture(&u.Mpic);
+
+    setTool(QStringLiteral("freehand"), pntfree);
+    btnpen1->setChecked(true);
+    selpen->SetSelectionColor(clBlack);
+    selbrush->SetSelectionColor(clWhite);
+
+    LoadWindowState();
+
+    u.TextCaption = QStringLiteral("I");
+    u.FontDialog1Font.Name = QStringLiteral("arial");
+    u.FontDialog1Font.Size = 144;
+    view().Font = u.FontDialog1Font;
+    u.UndoBitmap = std::make_unique<TBitmap>();
+}
+
+void TEmbloF::FormDestroy()
+{
+    unit().UndoBitmap.reset();
+    SaveWindowState();
+}
+
+void TEmbloF::RebuildView()
+{
+    UnitValues& u = unit();
+    EnlargePictureIntoView(u.Editor, u.pic);
+    view().Brush.Color = clWhite;
+    selbrush->SetSelectionColor(clWhite);
+    view().Pen.Color = clBlack;
+    selpen->SetSelectionColor(clBlack);
+    view().Brush.Style = TBrushStyle::Clear;
+    btnbrushclear->setChecked(true);
+    view().Pen.Width = cellSize();
+    btnpen1->setChecked(true);
+    pic->Invalidate();
+    CreateIco();
+}
+
+void TEmbloF::ClearDrawing()
+{
+    UnitValues& u = unit();
+    TCanvas& canvas = u.Editor.Canvas();
+    canvas.Brush.Color = clWhite;
+    canvas.Pen.Color = clWhite;
+    canvas.Rectangle(0, 0, u.ImageWidth, u.ImageHeight);
+    setTool(QStringLiteral("freehand"), pntfree);
+    RebuildView();
+}
+
+void TEmbloF::TakePictureFromView()
+{
+    ReduceViewIntoPicture(unit().pic, unit().Editor);
+    Editor->Invalidate();
+}
+
+void TEmbloF::CreateIco(const QString&)
+{
+    // The icon's composition and its .ico writer are not part of the window yet.
+}
+
+void TEmbloF::LoadWindowState()
+{
+    const TIniFile ini(EmbloU::SettingsFileName());
+    const QRect frame = frameGeometry();
+    const WindowPlacement designed { false, kDesignedPosition.x(), kDesignedPosition.y(), frame.width(),
+        frame.height() };
+    const WindowPlacement placement = ReadWindowPlacement(ini, designed);
+    if (placement.maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    // The size is fixed by the window's design; only the place is taken over, and only when
+    // the window would show on some screen there.
+    const QPoint saved(placement.left, placement.top);
+    move(ShowsOnAScreen(saved, frame.size(), screenAreas()) ? saved : kDesignedPosition);
+}
+
+void TEmbloF::SaveWindowState()
+{
+    const QString fileName = EmbloU::SettingsFileName();
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    TIniFile ini(fileName);
+    const QRect frame = frameGeometry();
+    WriteWindowPlacement(
+        ini, WindowPlacement { isMaximized(), frame.x(), frame.y(), frame.width(), frame.height() });
+}
+
+void TEmbloF::SetStatusText(const QString& text) { statusText->setText(text); }
+
+QString TEmbloF::StatusText() const { return statusText->text(); }
+
+void TEmbloF::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    // Closing the editor ends the program, also while the library window is open.
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
+void TEmbloF::setTool(const QString& tool, QToolButton* button)
+{
+    unit().Tool = tool;
+    button->setChecked(true);
+}
+
+void TEmbloF::setPenWidthCells(int cells, QToolButton* button)
+{
+    view().Pen.Width = cellSize() * cells;
+    button->setChecked(true);
+}
+
+void TEmbloF::btnclearClick() { ClearDrawing(); }
+
+void TEmbloF::btnpreviewClick() { CreateIco(); }
+
+void TEmbloF::pntlineClick() { setTool(QStringLiteral("line"), pntline); }
+
+void TEmbloF::pntfreeClick() { setTool(QStringLiteral("freehand"), pntfree); }
+
+void TEmbloF::pntellipseClick() { setTool(QStringLiteral("ellipse"), pntellipse); }
+
+void TEmbloF::pntrectClick() { setTool(QStringLiteral("rectangle"), pntrect); }
+
+void TEmbloF::pntroundrectClick() { setTool(QStringLiteral("roundrect"), pntroundrect); }
+
+void TEmbloF::pntfloodClick() { setTool(QStringLiteral("floodfill"), pntflood); }
+
+void TEmbloF::pntblockClick() { setTool(QStringLiteral("block"), pntblock); }
+
+void TEmbloF::pnttextClick() { setTool(QStringLiteral("text"), pnttext); }
+
+void TEmbloF::btnpen1Click() { setPenWidthCells(1, btnpen1); }
+
+void TEmbloF::btnpen2Click() { setPenWidthCells(2, btnpen2); }
+
+void TEmbloF::btnpen3Click() { setPenWidthCells(3, btnpen3); }
+
+void TEmbloF::btnsolidClick()
+{
+    view().Brush.Style = TBrushStyle::Solid;
+    btnsolid->setChecked(true);
+}
+
+void TEmbloF::btnbrushclearClick()
+{
+    view().Brush.Style = TBrushStyle::Clear;
+    btnbrushclear->setChecked(true);
+}
+
+void TEmbloF::selpenChange() { view().Pen.Color = selpen->SelectionColor(); }
+
+void TEmbloF::selbrushChange() { view().Brush.Color = selbrush->SelectionColor(); }
+
+// The drawing tools, the whole-picture commands and the file commands are added to these
+// handlers as they are built; until then the controls are in place and do nothing.
+void TEmbloF::picMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { }
+
+void TEmbloF::picMouseMove(Qt::KeyboardModifiers, int, int) { }
+
+void TEmbloF::picMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { }
+
+void TEmbloF::moveupClick() { }
+
+void TEmbloF::movedownClick() { }
+
+void TEmbloF::moveleftClick() { }
+
+void TEmbloF::moverightClick() { }
+
+void TEmbloF::btnrotateClick() { }
+
+void TEmbloF::Undo1Click() { }
+
+void TEmbloF::Open1Click() { }
+
+void TEmbloF::SaveAs1Click() { }
+
+void TEmbloF::SaveasBMP1Click() { }
+
+void TEmbloF::SaveasGIF1Click() { }
+
+void TEmbloF::Text2Click() { }
+
+void TEmbloF::TextCaption1Click() { }
+
+void TEmbloF::giftransClick() { giftrans->setChecked(!giftrans->isChecked()); }
+
+void TEmbloF::HiresIconModeClick() { HiresIconMode->setChecked(!HiresIconMode->isChecked()); }
+
+bool TEmbloF::GifTransparent() const { return giftrans->isChecked(); }
+
+bool TEmbloF::HiresIcons() const { return HiresIconMode->isChecked(); }
+
+void TEmbloF::Library1Click()
+{
+    if (!libraryWindow_)
+        return;
+    libraryWindow_->show();
+    libraryWindow_->raise();
+    libraryWindow_->activateWindow();
+}
+
+void TEmbloF::Contents1Click()
+{
+    if (!helpViewer_)
+        helpViewer_ = new HelpViewer(this);
+    helpViewer_->showTopic(EmbloU::HelpFileName(), QStringLiteral("Emblo"));
+}
+
+void TEmbloF::About1Click()
+{
+    const QStringList lines = {
+        QStringLiteral("Emblo 5 by the Emblo developers"),
+        QString(),
+        QStringLiteral("WebSite:"),
+        QStringLiteral("\u2014"),
+        QString(),
+        QStringLiteral("Email:"),
+        QStringLiteral("\u2014"),
+    };
+    dialogs().message(this, ApplicationTitle(), lines.join(u'\n'), MessageKind::Plain);
+}
+
+namespace EmbloU {
+
+    int ImageWidth() { return unit().ImageWidth; }
+    int ImageHeight() { return unit().ImageHeight; }
+    int ViewWidth() { return unit().ViewWidth; }
+    int ViewHeight() { return unit().ViewHeight; }
+    const QString& Tool() { return unit().Tool; }
+    bool Drawing() { return unit().Drawing; }
+    int StartX() { return unit().StartX; }
+    int StartY() { return unit().StartY; }
+    int LastX() { return unit().LastX; }
+    int LastY() { return unit().LastY; }
+    const QString& TextCaption() { return unit().TextCaption; }
+
+    TBitmap& UndoBitmap()
+    {
+        UnitValues& u = unit();
+        if (!u.UndoBitmap)
+            u.UndoBitmap = std::make_unique<TBitmap>();
+        return *u.UndoBitmap;
+    }
+
+    TBitmap& EditorBitmap() { return unit().Editor; }
+    TBitmap& PicBitmap() { return unit().pic; }
+    TBitmap& PreviewBitmap() { return unit().preview; }
+    TBitmap& MpicBitmap() { return unit().Mpic; }
+    TFont& FontDialogFont() { return unit().FontDialog1Font; }
+
+    void SetSettingsFileName(const QString& fileName) { settingsFileOverride = fileName; }
+
+    QString SettingsFileName()
+    {
+        if (!settingsFileOverride.isEmpty())
+            return settingsFileOverride;
+        return SettingsFileFor(QCoreApplication::applicationFilePath(), UserConfigHome());
+    }
+
+    QString HelpFileName() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Emblo.hlp")); }
+
+} // namespace EmbloU
+
+} // namespace emblo

@@ -1,0 +1,199 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+class QAction;
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QStatusBar;
+class QToolButton;
+
+namespace emblo {
+
+class HelpViewer;
+class TBitmap;
+class TColorPickerButton;
+class TImage;
+struct TFont;
+
+// The program's title: the caption of its message boxes.
+QString ApplicationTitle();
+
+// The editor window: one 32x32 picture, drawn in a view magnified eight times. The
+// document and the drawing settings are the editor unit's values (namespace EmbloU
+// below), not fields of this class; the window holds its controls and runs the commands.
+class TEmbloF : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TEmbloF(QWidget* parent = nullptr);
+    ~TEmbloF() override;
+
+    // The library window that Tools, "&Library" shows; the program's entry hands it over.
+    void SetLibraryWindow(QWidget* window);
+
+    // The document's two resets.
+    void RebuildView();
+    void ClearDrawing();
+    // Re-takes the picture from the view (the 8:1 reduction) and repaints it.
+    void TakePictureFromView();
+    // Composes the icon from the picture; with a file name also writes it as an .ico file.
+    void CreateIco(const QString& fileName = QString());
+
+    // The window position in the settings file.
+    void LoadWindowState();
+    void SaveWindowState();
+
+    void SetStatusText(const QString& text);
+    QString StatusText() const;
+
+    // Handlers, named after their control and event.
+    void btnclearClick();
+    void btnpreviewClick();
+    void pntlineClick();
+    void pntfreeClick();
+    void pntellipseClick();
+    void pntrectClick();
+    void pntroundrectClick();
+    void pntfloodClick();
+    void pntblockClick();
+    void pnttextClick();
+    void btnpen1Click();
+    void btnpen2Click();
+    void btnpen3Click();
+    void btnsolidClick();
+    void btnbrushclearClick();
+    void selpenChange();
+    void selbrushChange();
+
+    // Pointer handling of the view: the drawing tools.
+    void picMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void picMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void picMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // Whole-picture commands.
+    void moveupClick();
+    void movedownClick();
+    void moveleftClick();
+    void moverightClick();
+    void btnrotateClick();
+    void Undo1Click();
+
+    // Menu commands.
+    void Open1Click();
+    void SaveAs1Click();
+    void SaveasBMP1Click();
+    void SaveasGIF1Click();
+    void Text2Click();
+    void TextCaption1Click();
+    void giftransClick();
+    void HiresIconModeClick();
+    void Library1Click();
+    void Contents1Click();
+    void About1Click();
+
+    // Menu items that keep a tick.
+    bool GifTransparent() const;
+    bool HiresIcons() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+
+    void buildWindow();
+    void buildToolbar(QWidget* panel);
+    void buildDrawingArea(QWidget* panel);
+    void buildMenu();
+    void setTool(const QString& tool, QToolButton* button);
+    void setPenWidthCells(int cells, QToolButton* button);
+
+    QToolButton* speedButton(QWidget* parent, const char* name, int left, int top, const QString& hint);
+
+    // Controls, named as designed.
+    QWidget* Panel1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QWidget* Panel3 = nullptr;
+    QToolButton* btnclear = nullptr;
+    QToolButton* btnpreview = nullptr;
+    TColorPickerButton* selpen = nullptr;
+    TColorPickerButton* selbrush = nullptr;
+    QToolButton* btnpen1 = nullptr;
+    QToolButton* btnpen2 = nullptr;
+    QToolButton* btnpen3 = nullptr;
+    QToolButton* btnsolid = nullptr;
+    QToolButton* btnbrushclear = nullptr;
+    QToolButton* btnUndo = nullptr;
+    QFrame* Bevel1 = nullptr;
+    TImage* pic = nullptr;
+    QToolButton* pntline = nullptr;
+    QToolButton* pntfree = nullptr;
+    QToolButton* pntellipse = nullptr;
+    QToolButton* pntrect = nullptr;
+    QToolButton* pntroundrect = nullptr;
+    QToolButton* pntflood = nullptr;
+    QToolButton* pntblock = nullptr;
+    QToolButton* pnttext = nullptr;
+    TImage* Editor = nullptr;
+    TImage* preview = nullptr;
+    TImage* Mpic = nullptr;
+    QToolButton* moveup = nullptr;
+    QToolButton* moveleft = nullptr;
+    QToolButton* moveright = nullptr;
+    QToolButton* movedown = nullptr;
+    QToolButton* btnrotate = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* statusText = nullptr;
+    QButtonGroup* toolGroup = nullptr;
+    QButtonGroup* penGroup = nullptr;
+    QButtonGroup* brushGroup = nullptr;
+
+    QAction* giftrans = nullptr;
+    QAction* HiresIconMode = nullptr;
+
+    QPointer<QWidget> libraryWindow_;
+    HelpViewer* helpViewer_ = nullptr;
+};
+
+// The application-wide editor window; nullptr while none exists.
+TEmbloF* EmbloF();
+
+// The editor unit's values. They are created with the window and live until it is destroyed.
+namespace EmbloU {
+    int ImageWidth();
+    int ImageHeight();
+    int ViewWidth();
+    int ViewHeight();
+    const QString& Tool();
+    bool Drawing();
+    int StartX();
+    int StartY();
+    int LastX();
+    int LastY();
+    const QString& TextCaption();
+    TBitmap& UndoBitmap();
+
+    // The document: the 32x32 picture, the 256x256 view, the composed icon and its mask.
+    TBitmap& EditorBitmap();
+    TBitmap& PicBitmap();
+    TBitmap& PreviewBitmap();
+    TBitmap& MpicBitmap();
+
+    // The font that the font dialog offers ("arial", 144 points at start).
+    TFont& FontDialogFont();
+
+    // The settings file. Empty (the default) means the file beside the program, or in the
+    // user's configuration folder when the program's folder cannot be written.
+    void SetSettingsFileName(const QString& fileName);
+    QString SettingsFileName();
+
+    // The help file: "Emblo.hlp" in the program's folder.
+    QString HelpFileName();
+} // namespace EmbloU
+
+} // namespace emblo

@@ -1,0 +1,272 @@
+// The editor window's controls and menu, at their designed places.
+#include "editor/EmbloU.h"
+
+#include "editor/Glyphs.h"
+#include "editor/ImageControl.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/ColorPickerButton.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace emblo {
+
+namespace {
+
+    constexpr int kClientWidth = 390;
+    constexpr int kClientHeight = 346;
+    constexpr int kPanel1Height = 33;
+    constexpr int kPanel3Width = 10;
+    constexpr int kStatusBarHeight = 19;
+    constexpr QSize kSpeedButtonSize(23, 22);
+
+    QWidget* panel(QWidget* parent, const char* name, const QRect& geometry)
+    {
+        auto* widget = new QWidget(parent);
+        widget->setObjectName(QLatin1String(name));
+        widget->setGeometry(geometry);
+        return widget;
+    }
+
+    TImage* picture(QWidget* parent, const char* name, const QRect& geometry, bool visible)
+    {
+        auto* image = new TImage(parent);
+        image->setObjectName(QLatin1String(name));
+        image->setGeometry(geometry);
+        image->setVisible(visible);
+        return image;
+    }
+
+    TColorPickerButton* colorChooser(QWidget* parent, const char* name, const QRect& geometry, const QString& hint)
+    {
+        auto* chooser = new TColorPickerButton(parent);
+        chooser->setObjectName(QLatin1String(name));
+        chooser->setGeometry(geometry);
+        chooser->setToolTip(hint);
+        return chooser;
+    }
+
+    QButtonGroup* exclusiveGroup(QObject* parent, std::initializer_list<QToolButton*> buttons)
+    {
+        auto* group = new QButtonGroup(parent);
+        group->setExclusive(true);
+        for (QToolButton* button : buttons) {
+            button->setCheckable(true);
+            group->addButton(button);
+        }
+        return group;
+    }
+
+} // namespace
+
+QToolButton* TEmbloF::speedButton(QWidget* parent, const char* name, int left, int top, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(QRect(QPoint(left, top), kSpeedButtonSize));
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(16, 16));
+    button->setFocusPolicy(Qt::NoFocus);
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    return button;
+}
+
+void TEmbloF::buildWindow()
+{
+    setObjectName(QStringLiteral("EmbloF"));
+    setWindowTitle(QStringLiteral("Brolm Emblo 5"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont windowFont = font();
+    windowFont.setPixelSize(13);
+    setFont(windowFont);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    const int middleHeight = kClientHeight - kPanel1Height - kStatusBarHeight;
+    Panel1 = panel(client, "Panel1", QRect(0, 0, kClientWidth, kPanel1Height));
+    Panel2 = panel(client, "Panel2", QRect(0, kPanel1Height, kClientWidth - kPanel3Width, middleHeight));
+    Panel3 = panel(client, "Panel3", QRect(kClientWidth - kPanel3Width, kPanel1Height, kPanel3Width, middleHeight));
+    StatusBar1 = new QStatusBar(client);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
+    // A label rather than showMessage: hovering a menu would clear a message.
+    statusText = new QLabel(StatusBar1);
+    statusText->setObjectName(QStringLiteral("StatusText"));
+    StatusBar1->addWidget(statusText, 1);
+
+    buildToolbar(Panel1);
+    buildDrawingArea(Panel2);
+    buildMenu();
+    // The window is exactly as large as its menu bar and client area, and cannot be resized.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TEmbloF::buildToolbar(QWidget* parent)
+{
+    btnclear = speedButton(parent, "btnclear", 8, 4, QStringLiteral("Clear Drawing"));
+    btnclear->setIcon(glyphIcon(Glyph::Clear));
+    btnpreview = speedButton(parent, "btnpreview", 32, 4, QStringLiteral("Preview Icon"));
+    btnpreview->setIcon(glyphIcon(Glyph::Preview));
+    selpen = colorChooser(parent, "selpen", QRect(64, 4, 65, 21), QStringLiteral("Pen Color"));
+    selbrush = colorChooser(parent, "selbrush", QRect(136, 4, 65, 21), QStringLiteral("Brush Color"));
+    btnpen1 = speedButton(parent, "btnpen1", 216, 4, QString());
+    btnpen1->setIcon(glyphIcon(Glyph::Pen1));
+    btnpen2 = speedButton(parent, "btnpen2", 240, 4, QString());
+    btnpen2->setIcon(glyphIcon(Glyph::Pen2));
+    btnpen3 = speedButton(parent, "btnpen3", 264, 4, QString());
+    btnpen3->setIcon(glyphIcon(Glyph::Pen3));
+    btnsolid = speedButton(parent, "btnsolid", 296, 4, QStringLiteral("Solid Brush"));
+    btnsolid->setIcon(glyphIcon(Glyph::SolidBrush));
+    btnbrushclear = speedButton(parent, "btnbrushclear", 320, 4, QStringLiteral("Clear Brush"));
+    btnbrushclear->setIcon(glyphIcon(Glyph::ClearBrush));
+    btnUndo = speedButton(parent, "btnUndo", 352, 4, QStringLiteral("Undo"));
+    btnUndo->setIcon(glyphIcon(Glyph::Undo));
+
+    penGroup = exclusiveGroup(this, { btnpen1, btnpen2, btnpen3 });
+    brushGroup = exclusiveGroup(this, { btnsolid, btnbrushclear });
+
+    connect(btnclear, &QToolButton::clicked, this, guarded([this] { btnclearClick(); }));
+    connect(btnpreview, &QToolButton::clicked, this, guarded([this] { btnpreviewClick(); }));
+    connect(selpen, &TColorPickerButton::OnChange, this, guarded([this] { selpenChange(); }));
+    connect(selbrush, &TColorPickerButton::OnChange, this, guarded([this] { selbrushChange(); }));
+    connect(btnpen1, &QToolButton::clicked, this, guarded([this] { btnpen1Click(); }));
+    connect(btnpen2, &QToolButton::clicked, this, guarded([this] { btnpen2Click(); }));
+    connect(btnpen3, &QToolButton::clicked, this, guarded([this] { btnpen3Click(); }));
+    connect(btnsolid, &QToolButton::clicked, this, guarded([this] { btnsolidClick(); }));
+    connect(btnbrushclear, &QToolButton::clicked, this, guarded([this] { btnbrushclearClick(); }));
+    connect(btnUndo, &QToolButton::clicked, this, guarded([this] { Undo1Click(); }));
+}
+
+void TEmbloF::buildDrawingArea(QWidget* parent)
+{
+    Bevel1 = new QFrame(parent);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(32, 8, 273, 273);
+    pic = picture(parent, "pic", QRect(40, 16, 256, 256), true);
+    pic->setCursor(Qt::CrossCursor);
+    connect(pic, &TImage::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        guarded([&] { picMouseDown(button, shift, x, y); })();
+    });
+    connect(pic, &TImage::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
+        guarded([&] { picMouseMove(shift, x, y); })();
+    });
+    connect(pic, &TImage::MouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        guarded([&] { picMouseUp(button, shift, x, y); })();
+    });
+
+    struct ToolButton {
+        QToolButton** button;
+        const char* name;
+        const char* hint;
+        Glyph glyph;
+        void (TEmbloF::*handler)();
+    };
+    const ToolButton tools[] = {
+        { &pntline, "pntline", "Line", Glyph::Line, &TEmbloF::pntlineClick },
+        { &pntfree, "pntfree", "Freehand", Glyph::Freehand, &TEmbloF::pntfreeClick },
+        { &pntellipse, "pntellipse", "Ellipse", Glyph::Ellipse, &TEmbloF::pntellipseClick },
+        { &pntrect, "pntrect", "Rectangle", Glyph::Rectangle, &TEmbloF::pntrectClick },
+        { &pntroundrect, "pntroundrect", "Round rectangle", Glyph::RoundRect, &TEmbloF::pntroundrectClick },
+        { &pntflood, "pntflood", "FloodFill", Glyph::FloodFill, &TEmbloF::pntfloodClick },
+        { &pntblock, "pntblock", "Pixels", Glyph::Pixels, &TEmbloF::pntblockClick },
+        { &pnttext, "pnttext", "Text", Glyph::Text, &TEmbloF::pnttextClick },
+    };
+    toolGroup = new QButtonGroup(this);
+    toolGroup->setExclusive(true);
+    int top = 16;
+    for (const ToolButton& tool : tools) {
+        QToolButton* button = speedButton(parent, tool.name, 4, top, QString::fromLatin1(tool.hint));
+        button->setIcon(glyphIcon(tool.glyph));
+        button->setCheckable(true);
+        toolGroup->addButton(button);
+        connect(button, &QToolButton::clicked, this, guarded([this, handler = tool.handler] { (this->*handler)(); }));
+        *tool.button = button;
+        top += 24;
+    }
+
+    Editor = picture(parent, "Editor", QRect(320, 48, 32, 32), false);
+    Editor->SetAutoSize(true);
+    preview = picture(parent, "preview", QRect(320, 88, 32, 32), true);
+    Mpic = picture(parent, "Mpic", QRect(336, 8, 32, 32), false);
+
+    moveup = speedButton(parent, "moveup", 325, 152, QStringLiteral("Move Up"));
+    moveup->setIcon(glyphIcon(Glyph::MoveUp));
+    moveleft = speedButton(parent, "moveleft", 312, 176, QStringLiteral("Move Left"));
+    moveleft->setIcon(glyphIcon(Glyph::MoveLeft));
+    moveright = speedButton(parent, "moveright", 336, 176, QStringLiteral("Move Right"));
+    moveright->setIcon(glyphIcon(Glyph::MoveRight));
+    movedown = speedButton(parent, "movedown", 325, 200, QStringLiteral("Move Down"));
+    movedown->setIcon(glyphIcon(Glyph::MoveDown));
+    btnrotate = speedButton(parent, "btnrotate", 325, 240, QStringLiteral("Rotate"));
+    btnrotate->setIcon(glyphIcon(Glyph::Rotate));
+    connect(moveup, &QToolButton::clicked, this, guarded([this] { moveupClick(); }));
+    connect(moveleft, &QToolButton::clicked, this, guarded([this] { moveleftClick(); }));
+    connect(moveright, &QToolButton::clicked, this, guarded([this] { moverightClick(); }));
+    connect(movedown, &QToolButton::clicked, this, guarded([this] { movedownClick(); }));
+    connect(btnrotate, &QToolButton::clicked, this, guarded([this] { btnrotateClick(); }));
+}
+
+void TEmbloF::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TEmbloF::*handler)(),
+                          const QKeySequence& shortcut = {}) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        if (handler)
+            connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
+        return action;
+    };
+    const auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
+    const auto tick = [](QAction* action) {
+        // The action flips its own tick; the handler exists for calls from code.
+        action->setCheckable(true);
+        action->setChecked(true);
+        return action;
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    item(file, "Open1", QStringLiteral("&Open..."), &TEmbloF::Open1Click);
+    item(file, "SaveAs1", QStringLiteral("Save &As Icon..."), &TEmbloF::SaveAs1Click);
+    item(file, "SaveasBMP1", QStringLiteral("Save as BMP..."), &TEmbloF::SaveasBMP1Click);
+    item(file, "SaveasGIF1", QStringLiteral("Save as GIF..."), &TEmbloF::SaveasGIF1Click);
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("Edit1"));
+    item(edit, "Undo1", QStringLiteral("Undo"), &TEmbloF::Undo1Click, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    separator(edit, "N2");
+    item(edit, "Text2", QStringLiteral("Text Font..."), &TEmbloF::Text2Click);
+    item(edit, "TextCaption1", QStringLiteral("Text Caption..."), &TEmbloF::TextCaption1Click);
+
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("Options1"));
+    giftrans = tick(item(options, "giftrans", QStringLiteral("Transparent GIF"), nullptr));
+    HiresIconMode = tick(item(options, "HiresIconMode", QStringLiteral("256 Color Icons"), nullptr));
+
+    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("Tools1"));
+    item(tools, "Library1", QStringLiteral("&Library"), &TEmbloF::Library1Click);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    item(help, "Contents1", QStringLiteral("&Contents"), &TEmbloF::Contents1Click, QKeySequence(Qt::Key_F1));
+    separator(help, "N1");
+    item(help, "About1", QStringLiteral("&About"), &TEmbloF::About1Click);
+}
+
+} // namespace emblo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+namespace emblo {
+
+class TBitmap;
+
+// A picture control: shows a bitmap that the document owns, at its own size from the
+// top-left corner, and hands mouse presses, moves and releases to the window. While a
+// button is held the control keeps receiving the pointer, also outside its area.
+class TImage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // The bitmap shown; nullptr shows nothing.
+    void SetPicture(TBitmap* picture);
+    TBitmap* Picture() const { return picture_; }
+
+    // The control takes the size of its bitmap whenever it repaints.
+    void SetAutoSize(bool autoSize) { autoSize_ = autoSize; }
+
+    // Repaint after the bitmap changed.
+    void Invalidate();
+
+signals:
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TBitmap* picture_ = nullptr;
+    bool autoSize_ = false;
+};
+
+} // namespace emblo

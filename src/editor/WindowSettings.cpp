@@ -1,0 +1,76 @@
+#include "editor/WindowSettings.h"
+
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace emblo {
+
+namespace {
+
+    const QString kSection = QStringLiteral("EWindow");
+
+} // namespace
+
+QString SettingsFileFor(const QString& programFile, const QString& configHome)
+{
+    const QFileInfo program(programFile);
+    const QString fileName
+        = (program.suffix().isEmpty() ? program.fileName() : program.completeBaseName()) + QStringLiteral(".ini");
+    const QFileInfo folder(program.absolutePath());
+    if (folder.isDir() && folder.isWritable())
+        return QDir(program.absolutePath()).filePath(fileName);
+    return QDir(configHome).filePath(QStringLiteral("Emblo/") + fileName);
+}
+
+QString UserConfigHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return xdg;
+    return QDir::home().filePath(QStringLiteral(".config"));
+}
+
+WindowPlacement ReadWindowPlacement(const TIniFile& ini, const WindowPlacement& designed)
+{
+    WindowPlacement placement = designed;
+    placement.maximized = ini.ReadBool(kSection, QStringLiteral("State"), false);
+    if (placement.maximized)
+        return placement;
+    placement.left = ini.ReadInteger(kSection, QStringLiteral("Left"), designed.left);
+    placement.top = ini.ReadInteger(kSection, QStringLiteral("Top"), designed.top);
+    placement.width = ini.ReadInteger(kSection, QStringLiteral("Width"), designed.width);
+    placement.height = ini.ReadInteger(kSection, QStringLiteral("Height"), designed.height);
+    return placement;
+}
+
+void WriteWindowPlacement(TIniFile& ini, const WindowPlacement& placement)
+{
+    if (placement.maximized) {
+        ini.WriteBool(kSection, QStringLiteral("State"), true);
+        return;
+    }
+    ini.WriteInteger(kSection, QStringLiteral("Left"), placement.left);
+    ini.WriteInteger(kSection, QStringLiteral("Top"), placement.top);
+    ini.WriteInteger(kSection, QStringLiteral("Width"), placement.width);
+    ini.WriteInteger(kSection, QStringLiteral("Height"), placement.height);
+}
+
+bool ShowsOnAScreen(QPoint topLeft, QSize size, const QList<QRect>& screens)
+{
+    // 64 bits: a saved position may be any 32-bit value, and left + width must not overflow.
+    const qint64 left = topLeft.x();
+    const qint64 top = topLeft.y();
+    const qint64 right = left + qMax(size.width(), 1);
+    const qint64 bottom = top + qMax(size.height(), 1);
+    for (const QRect& screen : screens) {
+        const qint64 screenRight = qint64(screen.x()) + screen.width();
+        const qint64 screenBottom = qint64(screen.y()) + screen.height();
+        if (left < screenRight && right > screen.x() && top < screenBottom && bottom > screen.y())
+            return true;
+    }
+    return false;
+}
+
+} // namespace emblo

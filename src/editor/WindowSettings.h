@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace emblo {
+
+class TIniFile;
+
+// Where the editor keeps its window position: the program file's path with its extension
+// replaced by ".ini". When the program's folder cannot be written (an installed program),
+// the file of the same name lives in <configHome>/Emblo instead.
+QString SettingsFileFor(const QString& programFile, const QString& configHome);
+
+// $XDG_CONFIG_HOME, or ~/.config when it is not set.
+QString UserConfigHome();
+
+// The window placement as the settings file holds it (section "EWindow").
+struct WindowPlacement {
+    bool maximized = false;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// "State" first: when it is not 0 the window is maximised and nothing else is read.
+// Otherwise each of the four keys falls back to its designed value.
+WindowPlacement ReadWindowPlacement(const TIniFile& ini, const WindowPlacement& designed);
+
+// "State"=1 alone when maximised, otherwise "Left", "Top", "Width", "Height" in this order.
+// The first write that fails throws, and the keys after it are not written.
+void WriteWindowPlacement(TIniFile& ini, const WindowPlacement& placement);
+
+// Whether a window of that size at that place shows at least partly on one of the screens.
+bool ShowsOnAScreen(QPoint topLeft, QSize size, const QList<QRect>& screens);
+
+} // namespace emblo

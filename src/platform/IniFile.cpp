@@ -1,0 +1,167 @@
+#include "platform/IniFile.h"
+
+#include "platform/Streams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <limits>
+
+namespace emblo {
+
+namespace {
+
+    bool isSectionHeader(const QString& trimmed) { return trimmed.startsWith(u'[') && trimmed.endsWith(u']'); }
+
+    QString sectionName(const QString& trimmed) { return trimmed.mid(1, trimmed.size() - 2).trimmed(); }
+
+    bool isComment(const QString& trimmed) { return trimmed.startsWith(u';') || trimmed.startsWith(u'#'); }
+
+    // The key of a "Key=Value" line, or an empty string for any other line.
+    QString keyOf(const QString& line)
+    {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || isComment(trimmed) || isSectionHeader(trimmed))
+            return {};
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            return {};
+        return line.left(equals).trimmed();
+    }
+
+    QString valueOf(const QString& line) { return line.mid(line.indexOf(u'=') + 1).trimmed(); }
+
+    bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+std::optional<int> parseIniInteger(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    qlonglong value = 0;
+    if (trimmed.size() > 2 && (trimmed.startsWith(QLatin1String("0x")) || trimmed.startsWith(QLatin1String("0X")))) {
+        const QString digits = trimmed.mid(2);
+        // toLongLong would accept a sign here; a hexadecimal value is digits only.
+        if (digits.startsWith(u'+') || digits.startsWith(u'-'))
+            return std::nullopt;
+        value = digits.toLongLong(&ok, 16);
+    } else {
+        value = trimmed.toLongLong(&ok, 10);
+    }
+    if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+TIniFile::TIniFile(QString fileName)
+    : fileName_(std::move(fileName))
+{
+    QFile file(fileName_);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(file.readAll());
+    if (text.contains(QLatin1String("\r\n")))
+        lineBreak_ = QStringLiteral("\r\n");
+    lines_ = text.split(u'\n');
+    for (QString& line : lines_) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    // A final line break leaves one empty piece behind; it is written back by store().
+    if (!lines_.isEmpty() && lines_.last().isEmpty())
+        lines_.removeLast();
+}
+
+TIniFile::Position TIniFile::find(const QString& section, const QString& key) const
+{
+    Position position;
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const QString trimmed = lines_[i].trimmed();
+        if (isSectionHeader(trimmed)) {
+            if (inSection)
+                break;
+            inSection = sameName(sectionName(trimmed), section);
+            if (inSection) {
+                position.sectionLine = i;
+                position.lastLineOfSection = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!trimmed.isEmpty())
+            position.lastLineOfSection = i;
+        if (position.keyLine < 0 && sameName(keyOf(lines_[i]), key))
+            position.keyLine = i;
+    }
+    return position;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const Position position = find(section, key);
+    if (position.keyLine < 0)
+        return defaultValue;
+    return valueOf(lines_[position.keyLine]);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    return parseIniInteger(ReadString(section, key, QString())).value_or(defaultValue);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    const QStringList before = lines_;
+    const Position position = find(section, key);
+    if (position.keyLine >= 0) {
+        // Keep the key as it is spelt in the file.
+        const QString& line = lines_[position.keyLine];
+        lines_[position.keyLine] = line.left(line.indexOf(u'=')).trimmed() + u'=' + value;
+    } else if (position.sectionLine >= 0) {
+        lines_.insert(position.lastLineOfSection + 1, key + u'=' + value);
+    } else {
+        if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty())
+            lines_.append(QString());
+        lines_.append(u'[' + section + u']');
+        lines_.append(key + u'=' + value);
+    }
+    try {
+        store();
+    } catch (...) {
+        // The file on disk was not changed; neither is the copy in memory.
+        lines_ = before;
+        throw;
+    }
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::store() const
+{
+    QString text;
+    for (const QString& line : lines_)
+        text += line + lineBreak_;
+    try {
+        SaveBytesAtomically(fileName_, text.toUtf8());
+    } catch (const EFCreateError&) {
+        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(fileName_)));
+    }
+}
+
+} // namespace emblo

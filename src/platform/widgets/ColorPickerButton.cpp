@@ -1,0 +1,125 @@
+#include "platform/widgets/ColorPickerButton.h"
+
+#include "platform/widgets/DialogService.h"
+
+#include <QGridLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QWidgetAction>
+
+namespace emblo {
+
+namespace {
+
+    constexpr int kColumns = 4;
+    constexpr int kSwatchSize = 16;
+    constexpr int kSpacing = 8; // space between the face and the drop-down arrow
+
+    QPixmap swatch(const QColor& color, QSize size)
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.fillRect(QRect(QPoint(0, 0), size), color);
+        painter.setPen(Qt::black);
+        painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
+        return pixmap;
+    }
+
+} // namespace
+
+const QList<quint32>& TColorPickerButton::standardColors()
+{
+    // The sixteen colours of the classic palette, black to white.
+    static const QList<quint32> colors = {
+        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
+        0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+    };
+    return colors;
+}
+
+QColor TColorPickerButton::toQColor(quint32 color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+quint32 TColorPickerButton::fromQColor(const QColor& color)
+{
+    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
+}
+
+TColorPickerButton::TColorPickerButton(QWidget* parent)
+    : QToolButton(parent)
+{
+    setAutoRaise(true); // flat look
+    setPopupMode(QToolButton::InstantPopup);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setStyleSheet(QStringLiteral("QToolButton { padding-right: %1px; }").arg(kSpacing));
+    buildMenu();
+    updateFace();
+}
+
+void TColorPickerButton::SetSelectionColor(quint32 color)
+{
+    color &= 0xFFFFFF;
+    if (color == selectionColor_)
+        return;
+    selectionColor_ = color;
+    updateFace();
+    emit OnChange();
+}
+
+void TColorPickerButton::buildMenu()
+{
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("colorMenu"));
+    auto* grid = new QWidget(menu_);
+    auto* layout = new QGridLayout(grid);
+    layout->setSpacing(2);
+    layout->setContentsMargins(4, 4, 4, 4);
+    const QList<quint32>& colors = standardColors();
+    for (int i = 0; i < colors.size(); ++i) {
+        const quint32 color = colors[i];
+        auto* button = new QToolButton(grid);
+        button->setObjectName(QStringLiteral("swatch%1").arg(color, 6, 16, QLatin1Char('0')));
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(kSwatchSize, kSwatchSize));
+        button->setIcon(swatch(toQColor(color), QSize(kSwatchSize, kSwatchSize)));
+        connect(button, &QToolButton::clicked, this, [this, color] {
+            menu_->close();
+            SetSelectionColor(color);
+        });
+        layout->addWidget(button, i / kColumns, i % kColumns);
+    }
+    auto* gridAction = new QWidgetAction(menu_);
+    gridAction->setDefaultWidget(grid);
+    menu_->addAction(gridAction);
+    menu_->addSeparator();
+    QAction* more = menu_->addAction(QStringLiteral("More..."));
+    more->setObjectName(QStringLiteral("moreColors"));
+    connect(more, &QAction::triggered, this, &TColorPickerButton::chooseMoreColors);
+    setMenu(menu_);
+}
+
+void TColorPickerButton::chooseMoreColors()
+{
+    const std::optional<QColor> chosen = dialogs().chooseColor(window(), toQColor(selectionColor_));
+    if (chosen && chosen->isValid())
+        SetSelectionColor(fromQColor(*chosen));
+}
+
+void TColorPickerButton::resizeEvent(QResizeEvent* event)
+{
+    QToolButton::resizeEvent(event);
+    updateFace();
+}
+
+void TColorPickerButton::updateFace()
+{
+    // A colour bar as wide as the face allows, beside the drop-down arrow.
+    const QSize bar(qMax(16, width() - 28), 12);
+    setIconSize(bar);
+    setIcon(swatch(toQColor(selectionColor_), bar));
+}
+
+} // namespace emblo

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace emblo {
+
+// What a file dialog is asked for. The filter is written the Delphi way
+// ("Icons|*.ico|BMP and Icons|*.ico;*.bmp"); the service turns it into Qt's form.
+struct FileDialogOptions {
+    QString title;
+    QString filter;
+    QString defaultExt; // without dot; added to a chosen name that has no extension
+    QString initialDir;
+    bool promptOverwrite = false; // only save dialogs that must ask before replacing a file
+};
+
+enum class MessageKind { Information, Warning, Error, Plain };
+
+// Every open, save, font, input, colour and message dialog of the program goes through
+// one installed service. The public functions apply the rules shared by all dialogs
+// (default extension); an implementation only runs the dialogs themselves.
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    std::optional<QString> openFileName(QWidget* parent, const FileDialogOptions& options);
+    // Several files at once; an empty result counts as cancelled.
+    std::optional<QStringList> openFileNames(QWidget* parent, const FileDialogOptions& options);
+    std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options);
+
+    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
+    // A text input box; nullopt when the user cancelled.
+    virtual std::optional<QString> inputText(QWidget* parent, const QString& caption, const QString& prompt,
+        const QString& text)
+        = 0;
+    // A message box with one OK button.
+    virtual void message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind) = 0;
+
+protected:
+    virtual QStringList runOpenDialog(QWidget* parent, const FileDialogOptions& options, bool multiple) = 0;
+    virtual QString runSaveDialog(QWidget* parent, const FileDialogOptions& options) = 0;
+};
+
+// "Icons|*.ico|BMP and Icons|*.ico;*.bmp" -> "Icons (*.ico);;BMP and Icons (*.ico *.bmp)".
+QString qtFilterFromDelphi(const QString& delphiFilter);
+
+// The name with ".ext" appended when it has no extension of its own.
+QString withDefaultExtension(const QString& fileName, const QString& defaultExt);
+
+// The installed service; the Qt dialogs unless a test installed another.
+DialogService& dialogs();
+
+// Installs a service and returns the one it replaces (nullptr stands for the Qt dialogs).
+std::unique_ptr<DialogService> installDialogService(std::unique_ptr<DialogService> service);
+
+} // namespace emblo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QTextBrowser>
+
+namespace emblo {
+
+// The program's help window: shows an HTML help file and jumps to a topic, which is
+// the name of an anchor (<a name="Topic">) in the file.
+class HelpViewer : public QTextBrowser {
+    Q_OBJECT
+
+public:
+    explicit HelpViewer(QWidget* parent = nullptr);
+
+    // Loads the file, scrolls to the topic and shows the window in front.
+    // Throws EFOpenError naming the file when it cannot be read.
+    void showTopic(const QString& helpFile, const QString& topic);
+
+    const QString& helpFile() const { return helpFile_; }
+
+private:
+    QString helpFile_;
+};
+
+} // namespace emblo

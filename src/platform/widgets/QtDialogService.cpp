@@ -1,0 +1,95 @@
+#include "platform/widgets/QtDialogService.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace emblo {
+
+namespace {
+
+    void prepare(QFileDialog& dialog, const FileDialogOptions& options)
+    {
+        dialog.setWindowTitle(options.title);
+        dialog.setNameFilter(qtFilterFromDelphi(options.filter));
+        dialog.setDefaultSuffix(options.defaultExt);
+        if (!options.initialDir.isEmpty())
+            dialog.setDirectory(options.initialDir);
+    }
+
+    QMessageBox::Icon iconOf(MessageKind kind)
+    {
+        switch (kind) {
+        case MessageKind::Information:
+            return QMessageBox::Information;
+        case MessageKind::Warning:
+            return QMessageBox::Warning;
+        case MessageKind::Error:
+            return QMessageBox::Critical;
+        case MessageKind::Plain:
+            break;
+        }
+        return QMessageBox::NoIcon;
+    }
+
+} // namespace
+
+QStringList QtDialogService::runOpenDialog(QWidget* parent, const FileDialogOptions& options, bool multiple)
+{
+    QFileDialog dialog(parent);
+    prepare(dialog, options);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString QtDialogService::runSaveDialog(QWidget* parent, const FileDialogOptions& options)
+{
+    QFileDialog dialog(parent);
+    prepare(dialog, options);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.promptOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QFont> QtDialogService::chooseFont(QWidget* parent, const QFont& initial)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+std::optional<QColor> QtDialogService::chooseColor(QWidget* parent, const QColor& initial)
+{
+    const QColor color = QColorDialog::getColor(initial, parent);
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
+}
+
+std::optional<QString> QtDialogService::inputText(QWidget* parent, const QString& caption, const QString& prompt,
+    const QString& text)
+{
+    bool ok = false;
+    const QString result = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return result;
+}
+
+void QtDialogService::message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind)
+{
+    QMessageBox box(iconOf(kind), caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace emblo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/widgets/DialogService.h"
+
+namespace emblo {
+
+// The real dialogs: QFileDialog, QFontDialog, QColorDialog, QInputDialog, QMessageBox.
+class QtDialogService : public DialogService {
+public:
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    std::optional<QString> inputText(QWidget* parent, const QString& caption, const QString& prompt,
+        const QString& text) override;
+    void message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind) override;
+
+protected:
+    QStringList runOpenDialog(QWidget* parent, const FileDialogOptions& options, bool multiple) override;
+    QString runSaveDialog(QWidget* parent, const FileDialogOptions& options) override;
+};
+
+} // namespace emblo

@@ -1,0 +1,64 @@
+#include "platform/widgets/ScriptedDialogService.h"
+
+namespace emblo {
+
+namespace {
+
+    template <typename T> T takeFront(std::deque<T>& queue, T whenEmpty)
+    {
+        if (queue.empty())
+            return whenEmpty;
+        T value = std::move(queue.front());
+        queue.pop_front();
+        return value;
+    }
+
+} // namespace
+
+QStringList ScriptedDialogService::runOpenDialog(QWidget*, const FileDialogOptions& options, bool multiple)
+{
+    fileDialogs.append(options);
+    openWasMultiple.append(multiple);
+    return takeFront(openAnswers, QStringList());
+}
+
+QString ScriptedDialogService::runSaveDialog(QWidget*, const FileDialogOptions& options)
+{
+    fileDialogs.append(options);
+    return takeFront(saveAnswers, QString());
+}
+
+std::optional<QFont> ScriptedDialogService::chooseFont(QWidget*, const QFont& initial)
+{
+    fontsOffered.append(initial);
+    return takeFront(fontAnswers, std::optional<QFont>());
+}
+
+std::optional<QColor> ScriptedDialogService::chooseColor(QWidget*, const QColor& initial)
+{
+    colorsOffered.append(initial);
+    return takeFront(colorAnswers, std::optional<QColor>());
+}
+
+std::optional<QString> ScriptedDialogService::inputText(QWidget*, const QString& caption, const QString& prompt,
+    const QString& text)
+{
+    inputsAsked.append({ caption, prompt, text });
+    return takeFront(inputAnswers, std::optional<QString>());
+}
+
+void ScriptedDialogService::message(QWidget*, const QString& caption, const QString& text, MessageKind kind)
+{
+    messages.append({ caption, text, kind });
+}
+
+ScopedScriptedDialogs::ScopedScriptedDialogs()
+{
+    auto service = std::make_unique<ScriptedDialogService>();
+    service_ = service.get();
+    previous_ = installDialogService(std::move(service));
+}
+
+ScopedScriptedDialogs::~ScopedScriptedDialogs() { installDialogService(std::move(previous_)); }
+
+} // namespace emblo
