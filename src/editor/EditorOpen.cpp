@@ -1,0 +1,163 @@
+#include "editor/EditorOpen.h"
+
+#include "platform/ByteReader.h"
+#include "platform/IconHandle.h"
+#include "platform/Streams.h"
+#include "shared/Bitmap.h"
+
+#include <QFileInfo>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace emblo {
+
+namespace {
+
+    constexpr int kWanted = 32;
+
+    // A colour key of 0 means "more colours than any count".
+    long long effectiveKey(int key)
+    {
+        return key == 0 ? std::numeric_limits<long long>::max() : key;
+    }
+
+    long long displayCapacity(int bitsPerPixel)
+    {
+        if (bitsPerPixel <= 8)
+            return 1LL << std::max(bitsPerPixel, 0);
+        return std::numeric_limits<long long>::max();
+    }
+
+    bool atLeastAsClose(int candidate, int chosen)
+    {
+        const int d = candidate - kWanted;
+        const int dChosen = chosen - kWanted;
+        return std::abs(d) <= std::abs(dChosen) && !(d > 0 && d > dChosen);
+    }
+
+    bool replaces(const IconEntryKey& candidate, const IconEntryKey& chosen, long long capacity)
+    {
+        const long long key = effectiveKey(candidate.ColorKey);
+        return key <= capacity && key >= effectiveKey(chosen.ColorKey)
+            && atLeastAsClose(candidate.Width, chosen.Width)
+            && atLeastAsClose(candidate.Height, chosen.Height);
+    }
+
+    struct IconEntry {
+        IconEntryKey key;
+        uint32_t bytesInRes = 0;
+        uint32_t imageOffset = 0;
+    };
+
+    [[noreturn]] void invalidIcon()
+    {
+        throw EInvalidGraphic(QStringLiteral("Icon image is not valid"));
+    }
+    [[noreturn]] void readError()
+    {
+        throw EReadError(QStringLiteral("Stream read error"));
+    }
+
+    std::vector<IconEntry> readDirectory(ByteReader& reader)
+    {
+        reader.u16(); // Reserved: not looked at
+        const uint16_t type = reader.u16();
+        const uint16_t count = reader.u16();
+        if (!reader.ok())
+            readError();
+        if (type != 0 && type != 1)
+            invalidIcon();
+        std::vector<IconEntry> entries;
+        for (int i = 0; i < count; ++i) {
+            IconEntry entry;
+            const int width = reader.u8();
+            const int height = reader.u8();
+            const int colorCount = reader.u8();
+            const int reserved = reader.u8();
+            entry.key = { width == 0 ? 256 : width, height == 0 ? 256 : height, colorCount + 256 * reserved };
+            reader.skip(4); // Planes, BitCount
+            entry.bytesInRes = reader.u32();
+            entry.imageOffset = reader.u32();
+            if (!reader.ok())
+                readError();
+            entries.push_back(entry);
+        }
+        return entries;
+    }
+
+    IconHandle decodeChosenImage(const QByteArray& bytes, int displayBitsPerPixel)
+    {
+        ByteReader reader(bytes);
+        const std::vector<IconEntry> entries = readDirectory(reader);
+        std::vector<IconEntryKey> keys;
+        for (const IconEntry& entry : entries)
+            keys.push_back(entry.key);
+        const int chosen = ChooseIconImage(keys, displayBitsPerPixel);
+        if (chosen < 0)
+            return {};
+        const IconEntry& entry = entries[static_cast<size_t>(chosen)];
+        const ByteReader picture = reader.sub(entry.imageOffset, entry.bytesInRes);
+        if (!picture.ok())
+            invalidIcon();
+        const IconHandle handle = IconHandle::decode(picture.all());
+        if (handle.isNull())
+            invalidIcon();
+        return handle;
+    }
+
+    bool loadIcon(const QString& fileName, TBitmap& picture, int displayBitsPerPixel)
+    {
+        const QByteArray bytes = ReadWholeFile(fileName);
+        const IconHandle handle = decodeChosenImage(bytes, displayBitsPerPixel);
+        if (handle.isNull() || handle.width() != kWanted || handle.height() != kWanted)
+            return false;
+        // A fresh full-colour picture, so a palette left by an earlier BMP does not reduce
+        // the icon's colours; transparent pixels stay white.
+        TBitmap white(kWanted, kWanted);
+        handle.draw(white.Image(), 0, 0);
+        white.Modified();
+        picture.Assign(white);
+        return true;
+    }
+
+    bool loadBitmap(const QString& fileName, TBitmap& picture)
+    {
+        TBitmap loaded;
+        loaded.LoadFromFile(fileName);
+        if (loaded.Width() != kWanted || loaded.Height() != kWanted)
+            return false;
+        picture.Assign(loaded);
+        return true;
+    }
+
+} // namespace
+
+int ChooseIconImage(std::span<const IconEntryKey> entries, int displayBitsPerPixel)
+{
+    if (entries.empty())
+        return -1;
+    const long long capacity = displayCapacity(displayBitsPerPixel);
+    size_t chosen = 0;
+    for (size_t i = 1; i < entries.size(); ++i)
+        if (replaces(entries[i], entries[chosen], capacity))
+            chosen = i;
+    return int(chosen);
+}
+
+QString SizeMustBe32Message()
+{
+    return QStringLiteral("Size must be 32x32");
+}
+
+bool LoadEditorPicture(const QString& fileName, TBitmap& picture, int displayBitsPerPixel)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toUpper();
+    if (suffix == QLatin1String("BMP"))
+        return loadBitmap(fileName, picture);
+    if (suffix == QLatin1String("ICO"))
+        return loadIcon(fileName, picture, displayBitsPerPixel);
+    return false;
+}
+
+} // namespace emblo

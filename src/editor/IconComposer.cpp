@@ -1,0 +1,84 @@
+#include "editor/IconComposer.h"
+
+namespace emblo {
+
+namespace {
+
+    template <typename Change> void forEachPixel(TBitmap& bitmap, Change change)
+    {
+        TCanvas& canvas = bitmap.Canvas();
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < bitmap.Width(); ++x)
+                canvas.SetPixel(x, y, change(canvas.Pixel(x, y)));
+    }
+
+    void replaceColor(TBitmap& bitmap, TColor from, TColor to)
+    {
+        forEachPixel(bitmap, [=](TColor c) { return c == from ? to : c; });
+    }
+
+    // 1 (white) where the colour bitmap is black, 0 (black) elsewhere.
+    TBitmap maskOf(const TBitmap& color)
+    {
+        TBitmap mask(color.Width(), color.Height());
+        for (int y = 0; y < color.Height(); ++y)
+            for (int x = 0; x < color.Width(); ++x)
+                mask.Canvas().SetPixel(x, y, color.Canvas().Pixel(x, y) == clBlack ? clWhite : clBlack);
+        mask.SetPixelFormat(TPixelFormat::Bit1);
+        return mask;
+    }
+
+    TBitmap drawnOnIconBitmap(const TBitmap& picture, int size)
+    {
+        TBitmap color(size, size);
+        color.Canvas().Draw(0, 0, picture);
+        return color;
+    }
+
+} // namespace
+
+ComposedIcon ComposeIcon(const TBitmap& picture, int size)
+{
+    TBitmap color = drawnOnIconBitmap(picture, size);
+    const TColor transparent = color.Canvas().Pixel(0, size - 1);
+    if (transparent != clBlack)
+        replaceColor(color, clBlack, MarkerColor);
+    replaceColor(color, transparent, clBlack);
+    TBitmap mask = maskOf(color);
+    replaceColor(color, MarkerColor, clBlack);
+    return ComposedIcon { TBitmap(color), TBitmap(mask) };
+}
+
+void DrawComposedIcon(TBitmap& target, int x, int y, const ComposedIcon& icon)
+{
+    TCanvas& canvas = target.Canvas();
+    for (int row = 0; row < icon.Height(); ++row) {
+        for (int col = 0; col < icon.Width(); ++col) {
+            const TColor under = canvas.Pixel(x + col, y + row);
+            if (under == clNone)
+                continue;
+            const TColor kept = icon.Transparent(col, row) ? under : clBlack;
+            canvas.SetPixel(x + col, y + row, kept ^ icon.Color.Canvas().Pixel(col, row));
+        }
+    }
+}
+
+void PaintPreview(TBitmap& preview, const ComposedIcon& icon)
+{
+    TCanvas& canvas = preview.Canvas();
+    canvas.Brush.Color = clSilver;
+    canvas.Brush.Style = TBrushStyle::Solid;
+    canvas.FillRect(TRect { 0, 0, StandardIconSize, StandardIconSize });
+    DrawComposedIcon(preview, 0, 0, icon);
+}
+
+QImage ComposedIconImage(const ComposedIcon& icon)
+{
+    QImage image(icon.Width(), icon.Height(), QImage::Format_ARGB32);
+    for (int y = 0; y < icon.Height(); ++y)
+        for (int x = 0; x < icon.Width(); ++x)
+            image.setPixel(x, y, icon.Transparent(x, y) ? 0u : ToQRgb(icon.Color.Canvas().Pixel(x, y)));
+    return image;
+}
+
+} // namespace emblo
