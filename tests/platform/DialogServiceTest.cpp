@@ -1,0 +1,82 @@
+#include "platform/Exception.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/DialogService.h"
+#include "platform/widgets/HelpViewer.h"
+#include "platform/widgets/ScriptedDialogService.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace emblo {
+namespace {
+
+    TEST(DialogServiceTest, DelphiFiltersBecomeQtFilters)
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            { "Icons|*.ico|BMP and Icons|*.ico;*.bmp", "Icons (*.ico);;BMP and Icons (*.ico *.bmp)" },
+            { "Icons (*.ico)|*.ico", "Icons (*.ico)" },
+            { "Libraries (*.exe; *.dll;*.icl)|*.exe;*.dll;*.icl", "Libraries (*.exe *.dll *.icl)" },
+            { "GIF Files|*.gif", "GIF Files (*.gif)" },
+        };
+        for (const auto& [delphi, qt] : cases)
+            EXPECT_EQ(qtFilterFromDelphi(QString::fromLatin1(delphi)), QString::fromLatin1(qt)) << delphi;
+    }
+
+    TEST(DialogServiceTest, DefaultExtensionGoesOnlyOnNamesWithoutOne)
+    {
+        ScopedScriptedDialogs dialogs;
+        dialogs->saveAnswers = { QStringLiteral("/tmp/dir.x/picture"), QStringLiteral("/tmp/picture.bmp"), QString() };
+        const FileDialogOptions options { QStringLiteral("Save"), QStringLiteral("Icons|*.ico"), QStringLiteral("ico"),
+            QString(), false };
+        EXPECT_EQ(emblo::dialogs().saveFileName(nullptr, options), QStringLiteral("/tmp/dir.x/picture.ico"));
+        EXPECT_EQ(emblo::dialogs().saveFileName(nullptr, options), QStringLiteral("/tmp/picture.bmp"));
+        EXPECT_EQ(emblo::dialogs().saveFileName(nullptr, options), std::nullopt); // cancelled
+
+        dialogs->openAnswers = { { QStringLiteral("a"), QStringLiteral("b.ico") } };
+        EXPECT_EQ(emblo::dialogs().openFileNames(nullptr, options),
+            QStringList({ QStringLiteral("a.ico"), QStringLiteral("b.ico") }));
+        EXPECT_EQ(dialogs->openWasMultiple, QList<bool>({ true }));
+    }
+
+    TEST(ErrorHandlerTest, AnExceptionLeavingAHandlerIsShownWithItsMessage)
+    {
+        ScopedScriptedDialogs dialogs;
+        bool ranOn = false;
+        guarded([] { throw EFOpenError(QStringLiteral("Cannot open file /x/a.ico")); })();
+        guarded([] { throw std::runtime_error("plain failure"); })();
+        guarded([&] { ranOn = true; })();
+        ASSERT_EQ(dialogs->messages.size(), 2);
+        EXPECT_EQ(dialogs->messages[0].text, QStringLiteral("Cannot open file /x/a.ico"));
+        EXPECT_EQ(dialogs->messages[0].caption, QCoreApplication::applicationName());
+        EXPECT_EQ(dialogs->messages[0].kind, MessageKind::Error);
+        EXPECT_EQ(dialogs->messages[1].text, QStringLiteral("plain failure"));
+        EXPECT_TRUE(ranOn);
+    }
+
+    TEST(HelpViewerTest, ShowsTheFileAtItsTopicAndNamesAMissingFile)
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Emblo.hlp"));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write("<html><body><p>Intro</p><a name=\"Emblo\"></a><h1>Topic text</h1></body></html>");
+        }
+        HelpViewer viewer;
+        viewer.showTopic(file, QStringLiteral("Emblo"));
+        EXPECT_TRUE(viewer.isVisible());
+        EXPECT_TRUE(viewer.toPlainText().contains(QStringLiteral("Topic text")));
+
+        const QString missing = dir.filePath(QStringLiteral("gone/Emblo.hlp"));
+        try {
+            viewer.showTopic(missing, QStringLiteral("Emblo"));
+            FAIL() << "a missing help file must be reported";
+        } catch (const EFOpenError& error) {
+            EXPECT_TRUE(error.message().contains(missing)) << error.message().toStdString();
+        }
+    }
+
+} // namespace
+} // namespace emblo
