@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Exception.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -11,6 +13,12 @@ namespace emblo {
 // Resource types this program reads.
 inline constexpr quint16 RT_ICON = 3;
 inline constexpr quint16 RT_GROUP_ICON = 14;
+
+// A resource that a module lacks: "Resource %s not found".
+class EResNotFound : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // A resource is named by text or by number; the variant's type tells which.
 using ResourceName = std::variant<QString, quint16>;

@@ -1,0 +1,81 @@
+#include "AdvancedIcon.h"
+
+#include "platform/Streams.h"
+
+namespace emblo {
+
+void TAdvancedIcon::Assign(const TAdvancedIcon& source)
+{
+    if (&source == this)
+        return;
+    images_.Clear();
+    images_.SetCapacity(source.images_.Count());
+    for (uint16_t i = 0; i < source.images_.Count(); ++i)
+        if (const TIconImage* image = source.images_.Get(i))
+            images_.Add(TIconImage::CreateCopy(*image));
+}
+
+bool TAdvancedIcon::ReadHeader(TStream& stream, uint16_t& count)
+{
+    const TIconHeader header = TIconHeader::Read(stream);
+    if (!header.IsIcon())
+        return false;
+    count = header.Count;
+    images_.SetCapacity(count);
+    return true;
+}
+
+bool TAdvancedIcon::LoadFromFile(const QString& fileName)
+{
+    images_.Clear();
+    TFileStream stream(fileName, TFileStream::Mode::OpenRead);
+    uint16_t count = 0;
+    if (!ReadHeader(stream, count))
+        return false;
+    for (uint16_t i = 0; i < count; ++i)
+        images_.Add(TFileIconImage::CreateFromStream(stream));
+    return true;
+}
+
+bool TAdvancedIcon::LoadFromResource(const ResourceModule& module, const ResourceName& name)
+{
+    std::optional<QByteArray> group = module.find(RT_GROUP_ICON, name);
+    if (!group)
+        throw EResNotFound(QStringLiteral("Resource %1 not found").arg(resourceNameText(name)));
+    TMemoryStream stream(std::move(*group));
+    uint16_t count = 0;
+    if (!ReadHeader(stream, count))
+        return false;
+    for (uint16_t i = 0; i < count; ++i)
+        images_.Add(TResourceIconImage::CreateFromResource(stream, module));
+    return true;
+}
+
+void TAdvancedIcon::SaveToStream(TStream& stream) const
+{
+    const uint16_t count = images_.Count();
+    if (count == 0)
+        return;
+    const int64_t start = stream.Position();
+    TIconHeader { 0, 1, count }.Write(stream);
+    for (uint16_t i = 0; i < count; ++i)
+        TIconDirEntry { images_.Get(i)->Info(), 0 }.Write(stream);
+    for (uint16_t i = 0; i < count; ++i) {
+        const int64_t offset = stream.Position() - start;
+        stream.SetPosition(
+            start + TIconHeader::Size + TIconDirEntry::Size * int64_t(i) + TIconImageInfo::Size);
+        stream.WriteU32(uint32_t(offset));
+        stream.SetPosition(start + offset);
+        images_.Get(i)->SaveToStream(stream);
+    }
+}
+
+void TAdvancedIcon::SaveToFile(const QString& fileName) const
+{
+    TMemoryStream stream;
+    SaveToStream(stream);
+    if (stream.Size() > 0)
+        SaveBytesAtomically(fileName, stream.Bytes());
+}
+
+} // namespace emblo

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "icons/IconImage.h"
+#include "platform/ResourceModule.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace emblo {
+
+class TStream;
+
+// The ordered images of one icon; the list owns them. Count and Capacity are 16-bit,
+// so a list holds at most 65535 images. Beyond the reserved slots the array grows by
+// exactly one slot per added image.
+class TIconImageList {
+public:
+    static constexpr int MaxCount = 65535;
+
+    TIconImageList() = default;
+    TIconImageList(const TIconImageList&) = delete;
+    TIconImageList& operator=(const TIconImageList&) = delete;
+    ~TIconImageList() { Clear(); }
+
+    uint16_t Count() const { return count_; }
+    uint16_t Capacity() const { return uint16_t(items_.size()); }
+    // Never below Count; 0 releases the array.
+    void SetCapacity(uint16_t newCapacity);
+
+    // Appends, taking ownership (nullptr is ignored). A list already holding 65535 images refuses with an
+    // error and stays as it was.
+    void Add(std::unique_ptr<TIconImage> image);
+    // The image at the index, or nullptr at or beyond Count.
+    TIconImage* Get(uint16_t index) const;
+    // Removes and frees; an index at or beyond Count changes nothing. Capacity stays.
+    void Delete(uint16_t index) { Remove(index); }
+    // Removes and hands the image back (nullptr at or beyond Count); dropping the
+    // result frees it. Capacity stays.
+    std::unique_ptr<TIconImage> Remove(uint16_t index);
+    // Frees every image in order and releases the array.
+    void Clear();
+
+    // Ascending by width, then stored bit count.
+    void SortBySize();
+    // Ascending by stored bit count, then width.
+    void SortByColors();
+
+    static int CompareBySize(const TIconImage& a, const TIconImage& b);
+    static int CompareByColors(const TIconImage& a, const TIconImage& b);
+
+private:
+    using Compare = int (*)(const TIconImage&, const TIconImage&);
+    void Sort(Compare compare);
+    void QuickSort(int left, int right, Compare compare);
+
+    std::vector<std::unique_ptr<TIconImage>> items_; // Capacity slots, Count filled
+    uint16_t count_ = 0;
+};
+
+// An icon with all of its images.
+class TAdvancedIcon {
+public:
+    TAdvancedIcon() = default;
+    TAdvancedIcon(const TAdvancedIcon&) = delete;
+    TAdvancedIcon& operator=(const TAdvancedIcon&) = delete;
+    virtual ~TAdvancedIcon() = default;
+
+    TIconImageList& Images() { return images_; }
+    const TIconImageList& Images() const { return images_; }
+
+    // Replaces the images by plain copies of the source's images (each with its own
+    // handle, made on the source first where it had none).
+    virtual void Assign(const TAdvancedIcon& source);
+
+    // Reads a TIconHeader at the stream's position. False (count untouched) unless
+    // Reserved is 0 and ImageType 1; otherwise sets count and reserves that many slots.
+    bool ReadHeader(TStream& stream, uint16_t& count);
+
+    // Replaces the images by those of an .ico file. False for a file that is not an
+    // icon (a cursor, say), leaving no images. Throws EFOpenError "Cannot open file %s";
+    // an image cut short throws EReadError "Stream read error" and the images read
+    // before it stay.
+    bool LoadFromFile(const QString& fileName);
+    // Appends the images of the module's icon group. False when the group's header is
+    // not an icon's. Throws EResNotFound "Resource %s not found" for a missing group
+    // or icon resource; images read before the error stay.
+    bool LoadFromResource(const ResourceModule& module, const ResourceName& name);
+
+    // Writes the icon in .ico form at the stream's position: nothing without images.
+    void SaveToStream(TStream& stream) const;
+    // Writes an .ico file, replacing any old one in one step; an icon without images
+    // writes nothing and leaves an existing file. Throws EFCreateError
+    // "Cannot create file %s".
+    void SaveToFile(const QString& fileName) const;
+
+private:
+    TIconImageList images_;
+};
+
+} // namespace emblo

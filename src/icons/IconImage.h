@@ -1,0 +1,95 @@
+#pragma once
+
+#include "icons/IconTypes.h"
+#include "platform/IconHandle.h"
+#include "platform/ResourceModule.h"
+
+#include <QByteArray>
+#include <memory>
+
+namespace emblo {
+
+class TCanvas;
+class TStream;
+
+// One picture of an icon: one size at one colour depth. It keeps the picture bytes
+// exactly as an .ico file or an icon resource holds them, the 12 bytes describing
+// them, and a handle decoded from the bytes on first use (drawing, copying or
+// asking for it), so reading files never decodes pictures.
+//
+// The picture bytes are exactly Info().BytesInRes long: where a source gave more
+// bytes than its entry counts, the rest is fill and is dropped; where it gave fewer,
+// the count becomes the number of bytes there are. So nothing ever reads or writes
+// beyond the picture.
+class TIconImage {
+public:
+    // An empty image: no bytes, no handle, every field of Info() 0.
+    TIconImage() = default;
+    // An image of the given entry and picture bytes, taken as they stand: the size
+    // rule is not applied (16-bit libraries keep their entries' sizes).
+    TIconImage(const TIconImageInfo& info, QByteArray data);
+    virtual ~TIconImage() = default;
+
+    TIconImage(const TIconImage&) = delete;
+    TIconImage& operator=(const TIconImage&) = delete;
+
+    // A deep copy, always a plain TIconImage: the same bytes and Info (width and
+    // height by the size rule), and its own copy of the source's handle, which is
+    // made on the source first if it had none.
+    static std::unique_ptr<TIconImage> CreateCopy(const TIconImage& source);
+
+    const TIconImageInfo& Info() const { return info_; }
+    const QByteArray& Data() const { return data_; }
+    bool HasData() const { return !data_.isEmpty(); }
+
+    // The decoded picture, made now if none was made yet. A null handle when the
+    // bytes do not decode; the next call tries again.
+    const IconHandle& GetHandle() const;
+    bool HasHandle() const { return !handle_.isNull(); }
+
+    // Draws the picture with its transparency at (x, y) of the canvas, at
+    // Info().Width x Info().Height (0 meaning the picture's own size).
+    void Draw(TCanvas& canvas, int x, int y) const;
+    // Writes the picture bytes at the stream's position; nothing when there are none.
+    void SaveToStream(TStream& stream) const;
+
+protected:
+    // Width and height both become the smaller of the bitmap header's width and
+    // half its height field (low 8 bits, so 256 gives 0). Pictures shorter than the
+    // 12 bytes it needs keep the entry's values.
+    void ApplySizeRule();
+    void SetPicture(const TIconImageInfo& info, QByteArray data);
+
+private:
+    TIconImageInfo info_;
+    QByteArray data_;
+    mutable IconHandle handle_;
+};
+
+// An image read from an .ico stream.
+class TFileIconImage : public TIconImage {
+public:
+    // Reads the directory entry at the stream's position and the picture bytes it
+    // points to (offset counted from the stream's start), then leaves the stream just
+    // after the entry. Throws EReadError "Stream read error" when the entry or the
+    // picture lies beyond the end; the count is checked before anything is allocated.
+    static std::unique_ptr<TFileIconImage> CreateFromStream(TStream& stream);
+
+private:
+    TFileIconImage() = default;
+};
+
+// An image read from an icon-group resource and the RT_ICON resource it names.
+class TResourceIconImage : public TIconImage {
+public:
+    // Reads the group entry at the group stream's position and leaves the stream just
+    // after it. Throws EResNotFound "Resource %s not found" when the module lacks the
+    // RT_ICON resource.
+    static std::unique_ptr<TResourceIconImage> CreateFromResource(
+        TStream& groupStream, const ResourceModule& module);
+
+private:
+    TResourceIconImage() = default;
+};
+
+} // namespace emblo
