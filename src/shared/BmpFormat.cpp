@@ -1,6 +1,9 @@
 #include "shared/BmpFormat.h"
 
-#include <QtEndian>
+#include "platform/ByteReader.h"
+
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace emblo {
@@ -9,16 +12,59 @@ namespace {
 
 const QString kInvalidBitmap = QStringLiteral("Bitmap image is not valid");
 
-// Bits per pixel from the file's header, or 0 when the header is not a BMP's.
-int storedBitsPerPixel(const QByteArray& bytes)
+// What the reader needs of a BMP's headers, checked against the file's length.
+struct BmpHeader {
+    int bits = 0;
+    TPalette palette;
+};
+
+std::optional<BmpHeader> readHeader(const QByteArray& bytes)
 {
-    if (bytes.size() < 30 || bytes[0] != 'B' || bytes[1] != 'M')
-        return 0;
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const quint32 headerSize = qFromLittleEndian<quint32>(data + 14);
-    if (headerSize == 12) // the old core header keeps the count at another place
-        return qFromLittleEndian<quint16>(data + 24);
-    return qFromLittleEndian<quint16>(data + 28);
+    ByteReader reader(bytes);
+    if (reader.u8() != 'B' || reader.u8() != 'M')
+        return std::nullopt;
+    reader.seek(10);
+    const uint32_t dataOffset = reader.u32();
+    const uint32_t headerSize = reader.u32();
+    const bool core = headerSize == 12; // the old header with 16-bit sizes and 3-byte entries
+    int64_t width = 0, height = 0;
+    uint32_t compression = 0, coloursUsed = 0;
+    BmpHeader header;
+    if (core) {
+        width = reader.u16();
+        height = reader.u16();
+        reader.skip(2);
+        header.bits = reader.u16();
+    } else {
+        width = reader.i32();
+        height = reader.i32();
+        reader.skip(2);
+        header.bits = reader.u16();
+        compression = reader.u32();
+        reader.skip(12);
+        coloursUsed = reader.u32();
+    }
+    if (!reader.ok() || headerSize < 12 || width <= 0 || height == 0)
+        return std::nullopt;
+
+    if (header.bits == 1 || header.bits == 4 || header.bits == 8) {
+        const uint32_t entries = coloursUsed == 0 || coloursUsed > (1u << header.bits) ? 1u << header.bits : coloursUsed;
+        const int entrySize = core ? 3 : 4;
+        reader.seek(14 + uint64_t(headerSize));
+        for (uint32_t i = 0; i < entries && reader.ok(); ++i) {
+            const int blue = reader.u8(), green = reader.u8(), red = reader.u8();
+            reader.skip(uint64_t(entrySize) - 3);
+            header.palette.push_back(RGB(red, green, blue));
+        }
+        if (!reader.ok())
+            return std::nullopt;
+    }
+    // Uncompressed rows must all be there; Qt would quietly make up the missing ones.
+    const bool uncompressed = compression == 0 || compression == 3;
+    const uint64_t rowBytes = ((uint64_t(width) * uint64_t(header.bits) + 31) / 32) * 4;
+    if (uncompressed && !reader.has(dataOffset, rowBytes * uint64_t(height < 0 ? -height : height)))
+        return std::nullopt;
+    return header;
 }
 
 TPixelFormat formatOfBits(int bits)
@@ -68,23 +114,14 @@ void packIndexRow(char* row, const QRgb* pixels, int width, int bits, std::unord
 
 DecodedBmp decodeBmp(const QByteArray& bytes)
 {
-    const int bits = storedBitsPerPixel(bytes);
+    const std::optional<BmpHeader> header = readHeader(bytes);
     QImage image;
-    if (bits == 0 || !image.loadFromData(bytes, "BMP") || image.isNull())
+    if (!header || !image.loadFromData(bytes, "BMP") || image.isNull())
         throw EInvalidGraphic(kInvalidBitmap);
 
     DecodedBmp result;
-    result.format = formatOfBits(bits);
-    if (bits <= 8) {
-        const size_t entries = size_t(1) << bits;
-        for (QRgb rgb : image.colorTable()) {
-            if (result.palette.size() == entries)
-                break;
-            result.palette.push_back(FromQRgb(rgb));
-        }
-        if (result.palette.empty())
-            result.palette = TBitmap::StandardPalette(result.format);
-    }
+    result.format = formatOfBits(header->bits);
+    result.palette = header->palette;
     result.image = image.convertToFormat(QImage::Format_RGB32);
     return result;
 }
@@ -92,7 +129,7 @@ DecodedBmp decodeBmp(const QByteArray& bytes)
 QByteArray encodeBmp(const QImage& image, int width, int height, TPixelFormat format, const TPalette& palette)
 {
     const int bits = TBitmap::BitsPerPixel(format);
-    const int entries = bits <= 8 ? 1 << bits : 0;
+    const int entries = bits <= 8 ? int(std::min(palette.size(), size_t(1) << bits)) : 0;
     const qint64 rowBytes = ((qint64(width) * bits + 31) / 32) * 4;
     const qint64 imageSize = rowBytes * height;
     const qint64 offset = 14 + 40 + 4 * qint64(entries);
@@ -114,16 +151,15 @@ QByteArray encodeBmp(const QImage& image, int width, int height, TPixelFormat fo
     put32(out, quint32(imageSize));
     put32(out, 0);
     put32(out, 0);
-    put32(out, 0); // every entry of the table is used
+    put32(out, quint32(entries)); // the table holds just the palette's entries
     put32(out, 0);
 
     std::unordered_map<QRgb, int> indexOf;
     for (int i = 0; i < entries; ++i) {
-        const TColor c = size_t(i) < palette.size() ? palette[size_t(i)] : clBlack;
+        const TColor c = palette[size_t(i)];
         const uchar entry[4] = { uchar(GetBValue(c)), uchar(GetGValue(c)), uchar(GetRValue(c)), 0 };
         out.append(reinterpret_cast<const char*>(entry), 4);
-        if (size_t(i) < palette.size())
-            indexOf.try_emplace(ToQRgb(c), i);
+        indexOf.try_emplace(ToQRgb(c), i);
     }
 
     QByteArray row(int(rowBytes), '\0');

@@ -18,7 +18,7 @@ struct DecodedBmp {
 DecodedBmp decodeBmp(const QByteArray& bytes);
 
 // Uncompressed BMP with bottom-up rows at the format's depth (Device as 24 bits). For a
-// palette format the table is written with 2^bits entries, padded with black.
+// palette format the table holds the palette's entries, at most 2^bits.
 QByteArray encodeBmp(const QImage& image, int width, int height, TPixelFormat format, const TPalette& palette);
 
 } // namespace emblo
