@@ -1,0 +1,236 @@
+#include "icons/IconImage.h"
+#include "IconTestSupport.h"
+#include "platform/Streams.h"
+#include "shared/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+namespace emblo {
+namespace {
+
+    using namespace test;
+
+    // Only the width and height fields matter to the size rule; the rest is a 1x1 picture.
+    QByteArray headerWithSize(int32_t width, uint32_t heightField)
+    {
+        QByteArray bytes = solidDib(1, 1);
+        for (int i = 0; i < 4; ++i) {
+            bytes[4 + i] = char((uint32_t(width) >> (8 * i)) & 0xFF);
+            bytes[8 + i] = char((heightField >> (8 * i)) & 0xFF);
+        }
+        return bytes;
+    }
+
+    struct SizeCase {
+        const char* what;
+        QByteArray picture;
+        uint8_t expectedWidth;
+        uint8_t expectedHeight;
+    };
+
+    std::vector<SizeCase> sizeCases()
+    {
+        return {
+            { "32 x 32", headerWithSize(32, 64), 32, 32 },
+            { "256 x 256 gives 0", headerWithSize(256, 512), 0, 0 },
+            { "16 wide, height field 64", headerWithSize(16, 64), 16, 16 },
+            { "48 wide, 16 tall", headerWithSize(48, 32), 16, 16 },
+            { "odd height field rounds down", headerWithSize(40, 41), 20, 20 },
+            // Fewer than 12 bytes: the entry's own values stay (5 and 7 below).
+            { "picture too short for the rule", QByteArray(11, '\x40'), 5, 7 },
+        };
+    }
+
+    TEST(IconImage, SizeRuleAppliesToFileResourceAndCopiedImages)
+    {
+        for (const SizeCase& c : sizeCases()) {
+            SCOPED_TRACE(c.what);
+            IcoEntry entry { c.picture, 5, 7 };
+            TMemoryStream file(icoFile({ entry }));
+            file.SetPosition(6);
+            const auto fromFile = TFileIconImage::CreateFromStream(file);
+            EXPECT_EQ(fromFile->Info().Width, c.expectedWidth);
+            EXPECT_EQ(fromFile->Info().Height, c.expectedHeight);
+
+            FakeModule module;
+            TIconImageInfo info { 5, 7, 0, 0, 1, 8, uint32_t(c.picture.size()) };
+            module.add(RT_ICON, quint16(9), c.picture);
+            TMemoryStream group(groupBytes({ { info, 9 } }));
+            group.SetPosition(6);
+            const auto fromResource = TResourceIconImage::CreateFromResource(group, module);
+            EXPECT_EQ(fromResource->Info().Width, c.expectedWidth);
+            EXPECT_EQ(fromResource->Info().Height, c.expectedHeight);
+
+            // Built from an entry directly, the entry's sizes stay; a copy derives them.
+            const TIconImage plain(info, c.picture);
+            EXPECT_EQ(plain.Info().Width, 5);
+            const auto copy = TIconImage::CreateCopy(plain);
+            EXPECT_EQ(copy->Info().Width, c.expectedWidth);
+            EXPECT_EQ(copy->Info().Height, c.expectedHeight);
+        }
+    }
+
+    TEST(IconImage, EntryFieldsOtherThanTheSizeAreKept)
+    {
+        IcoEntry entry { solidDib(2, 2), 99, 98, 16, 0, 4 };
+        TMemoryStream file(icoFile({ entry }));
+        file.SetPosition(6);
+        const auto image = TFileIconImage::CreateFromStream(file);
+        EXPECT_EQ(image->Info().ColorCount, 16);
+        EXPECT_EQ(image->Info().Planes, 0);
+        EXPECT_EQ(image->Info().BitCount, 4);
+        EXPECT_EQ(image->Info().BytesInRes, uint32_t(entry.picture.size()));
+        EXPECT_EQ(image->Data(), entry.picture);
+        EXPECT_FALSE(image->HasHandle()); // reading decodes nothing
+    }
+
+    TEST(IconImage, ReadingEntriesLeavesTheStreamAfterEachEntry)
+    {
+        // The pictures lie in reverse order, far from their entries.
+        const QByteArray first = solidDib(1, 1, qRgb(1, 1, 1));
+        const QByteArray second = solidDib(2, 2, qRgb(2, 2, 2));
+        const uint32_t dataStart = 6 + 32 + 100;
+        QByteArray bytes = icoFile({ IcoEntry { first, 0, 0, 0, 1, 0, -1, dataStart + second.size() },
+            IcoEntry { second, 0, 0, 0, 1, 0, -1, dataStart } });
+        bytes.truncate(6 + 32);
+        bytes += QByteArray(100, '\0') + second + first;
+
+        TMemoryStream stream(bytes);
+        stream.SetPosition(6);
+        const auto a = TFileIconImage::CreateFromStream(stream);
+        EXPECT_EQ(stream.Position(), 22);
+        const auto b = TFileIconImage::CreateFromStream(stream);
+        EXPECT_EQ(stream.Position(), 38);
+        EXPECT_EQ(a->Data(), first);
+        EXPECT_EQ(b->Data(), second);
+    }
+
+    TEST(IconImage, PictureBeyondTheEndIsAReadErrorWithoutAllocating)
+    {
+        struct Case {
+            const char* what;
+            int64_t bytesInRes;
+            int64_t offset;
+        };
+        for (const Case& c : { Case { "cut short by one byte", 41, 22 },
+                 Case { "claims 4 GiB", 0xFFFFFFFF, 22 }, Case { "offset beyond the end", 4, 0xFFFFFFF0 } }) {
+            SCOPED_TRACE(c.what);
+            QByteArray bytes
+                = icoFile({ IcoEntry { QByteArray(40, 'x'), 1, 1, 0, 1, 0, c.bytesInRes, c.offset } });
+            TMemoryStream stream(bytes);
+            stream.SetPosition(6);
+            try {
+                TFileIconImage::CreateFromStream(stream);
+                FAIL() << "no error";
+            } catch (const EReadError& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Stream read error"));
+            }
+            EXPECT_EQ(stream.Position(), 22);
+        }
+    }
+
+    TEST(IconImage, PictureBytesAreExactlyBytesInRes)
+    {
+        const TIconImageInfo info { 32, 32, 0, 0, 1, 4, 6 };
+        struct Case {
+            const char* what;
+            QByteArray data;
+            QByteArray kept;
+            uint32_t bytesInRes;
+        };
+        for (const Case& c : { Case { "fill beyond the count is dropped", "abcdef\0\0", "abcdef", 6 },
+                 Case { "fewer bytes than counted", "abc", "abc", 3 }, Case { "no bytes", "", "", 0 } }) {
+            SCOPED_TRACE(c.what);
+            const TIconImage image(info, c.data);
+            EXPECT_EQ(image.Data(), c.kept);
+            EXPECT_EQ(image.Info().BytesInRes, c.bytesInRes);
+            TMemoryStream out;
+            image.SaveToStream(out);
+            EXPECT_EQ(out.Bytes(), c.kept);
+        }
+    }
+
+    TEST(IconImage, ResourceImageTakesTheNamedIconResource)
+    {
+        const QByteArray picture = solidDib(16, 16);
+        FakeModule module;
+        module.add(RT_ICON, quint16(3), picture + QByteArray(8, '\0')); // padded, as 16-bit modules do
+        const TIconImageInfo info { 0, 0, 0, 0, 1, 24, uint32_t(picture.size()) };
+        TMemoryStream group(groupBytes({ { info, 3 }, { info, 7 } }));
+        group.SetPosition(6);
+        const auto image = TResourceIconImage::CreateFromResource(group, module);
+        EXPECT_EQ(image->Data(), picture);
+        EXPECT_EQ(image->Info().Width, 16);
+        EXPECT_EQ(group.Position(), 20);
+
+        try {
+            TResourceIconImage::CreateFromResource(group, module);
+            FAIL() << "no error";
+        } catch (const EResNotFound& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Resource 7 not found"));
+        }
+    }
+
+    // Each picture is 2 x 2: top line masked black, masked white; bottom line red, green.
+    QByteArray maskedPicture()
+    {
+        return dibBytes(
+            { 2, 2, 24, {}, 0, { 0xFF000000, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00 }, { 1, 1, 0, 0 } });
+    }
+
+    std::vector<TColor> pixelsAt(const TBitmap& bitmap, int x, int y)
+    {
+        return { bitmap.Canvas().Pixel(x, y), bitmap.Canvas().Pixel(x + 1, y),
+            bitmap.Canvas().Pixel(x, y + 1), bitmap.Canvas().Pixel(x + 1, y + 1) };
+    }
+
+    TEST(IconImage, DrawPutsThePictureThroughItsMask)
+    {
+        const TIconImage image(TIconImageInfo { 2, 2, 0, 0, 1, 24, 0 }, QByteArray());
+        TBitmap bitmap(4, 4);
+        image.Draw(bitmap.Canvas(), 1, 1); // no bytes: nothing drawn
+        EXPECT_EQ(pixelsAt(bitmap, 1, 1), std::vector<TColor>(4, clWhite));
+
+        const QByteArray picture = maskedPicture();
+        const TIconImage drawable(TIconImageInfo { 2, 2, 0, 0, 1, 24, uint32_t(picture.size()) }, picture);
+        bitmap.Canvas().Brush.Color = clSilver;
+        bitmap.Canvas().FillRect({ 0, 0, 4, 4 });
+        drawable.Draw(bitmap.Canvas(), 1, 1);
+        // Masked black keeps silver, masked white inverts it, the rest is opaque.
+        EXPECT_EQ(pixelsAt(bitmap, 1, 1), (std::vector<TColor> { clSilver, 0x3F3F3F, clRed, clLime }));
+        EXPECT_EQ(bitmap.Canvas().Pixel(0, 0), clSilver);
+        EXPECT_EQ(bitmap.Canvas().Pixel(3, 3), clSilver);
+    }
+
+    TEST(IconImage, CopiesOwnSeparateHandles)
+    {
+        const QByteArray picture = maskedPicture();
+        auto source = std::make_unique<TIconImage>(
+            TIconImageInfo { 2, 2, 0, 0, 1, 24, uint32_t(picture.size()) }, picture);
+        EXPECT_FALSE(source->HasHandle());
+        const auto copy = TIconImage::CreateCopy(*source);
+        EXPECT_TRUE(source->HasHandle()); // made on the source by the copy
+        EXPECT_TRUE(copy->HasHandle());
+        EXPECT_EQ(copy->Data(), picture);
+
+        source.reset(); // destroying the source leaves the copy drawable
+        TBitmap bitmap(2, 2);
+        copy->Draw(bitmap.Canvas(), 0, 0);
+        EXPECT_EQ(pixelsAt(bitmap, 0, 0), (std::vector<TColor> { clWhite, clBlack, clRed, clLime }));
+    }
+
+    TEST(IconImage, UndecodableBytesGiveNoHandleAndNoError)
+    {
+        const QByteArray junk(40, 'j');
+        const TIconImage image(TIconImageInfo { 2, 2, 0, 0, 1, 24, uint32_t(junk.size()) }, junk);
+        EXPECT_TRUE(image.GetHandle().isNull());
+        const auto copy = TIconImage::CreateCopy(image);
+        EXPECT_FALSE(copy->HasHandle());
+        EXPECT_EQ(copy->Data(), junk);
+        TBitmap bitmap(2, 2);
+        copy->Draw(bitmap.Canvas(), 0, 0);
+        EXPECT_EQ(pixelsAt(bitmap, 0, 0), std::vector<TColor>(4, clWhite));
+    }
+
+} // namespace
+} // namespace emblo
