@@ -1,0 +1,157 @@
+#include "EditorFixture.h"
+
+#include "editor/WindowSettings.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/ScriptedDialogService.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace emblo::test {
+namespace {
+
+    constexpr QPoint kDesigned(207, 171);
+
+    class WindowSettingsTest : public EditorFixture {
+    protected:
+        void writeSettings(const QByteArray& text) const
+        {
+            QFile file(settingsFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+
+        QByteArray settingsText() const
+        {
+            QFile file(settingsFile());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        }
+
+        // Closes the editor, which writes its position.
+        void closeEditor() { window.reset(); }
+    };
+
+    TEST_F(WindowSettingsTest, FirstStartStandsAtTheDesignedPlaceAndWritesTheFourKeys)
+    {
+        const QSize outer = open().frameGeometry().size();
+        EXPECT_EQ(window->pos(), kDesigned);
+        closeEditor();
+        EXPECT_EQ(settingsText(),
+            QStringLiteral("[EWindow]\nLeft=207\nTop=171\nWidth=%1\nHeight=%2\n")
+                .arg(outer.width())
+                .arg(outer.height())
+                .toUtf8());
+    }
+
+    TEST_F(WindowSettingsTest, PositionRoundTripsBetweenRuns)
+    {
+        open().move(300, 200);
+        closeEditor();
+        EXPECT_EQ(open().pos(), QPoint(300, 200));
+    }
+
+    struct PlacementCase {
+        const char* settings;
+        QPoint expected;
+    };
+
+    class WindowPlacementTest : public WindowSettingsTest, public ::testing::WithParamInterface<PlacementCase> { };
+
+    TEST_P(WindowPlacementTest, ReadsThePositionOrFallsBackToTheDesignedOne)
+    {
+        writeSettings(GetParam().settings);
+        open();
+        EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(window->pos(), GetParam().expected) << GetParam().settings;
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, WindowPlacementTest,
+        ::testing::Values(PlacementCase { "[EWindow]\nLeft=0x20\nTop=40\n", QPoint(32, 40) },
+            PlacementCase { "[EWindow]\nLeft=abc\nTop=40\n", QPoint(207, 40) },
+            PlacementCase { "[ewindow]\nleft=12\nTOP=0X10\n", QPoint(12, 16) },
+            PlacementCase { "[EWindow]\nState=0\nLeft=50\nTop=60\n", QPoint(50, 60) },
+            PlacementCase { "[EWindow]\nLeft=-5\nTop=10\n", QPoint(-5, 10) }, // partly on the screen
+            PlacementCase { "[EWindow]\nLeft=99999999999\nTop=10\n", QPoint(207, 10) },
+            PlacementCase { "[EWindow]\nLeft=2147483647\nTop=2147483647\n", kDesigned },
+            PlacementCase { "[EWindow]\nLeft=-2147483648\nTop=-2147483648\n", kDesigned },
+            PlacementCase { "[EWindow]\nLeft=5000\nTop=5000\n", kDesigned }, // outside every screen
+            PlacementCase { "[EWindow]\nWidth=-7\nHeight=0x7FFFFFFF\n", kDesigned },
+            PlacementCase { "\x01\x02garbage\n[EWindow\nLeft\n=3\n", kDesigned },
+            PlacementCase { "[Other]\nLeft=10\nTop=10\n", kDesigned }));
+
+    TEST_F(WindowSettingsTest, StateNotZeroMaximisesAndLeavesThePositionKeysAlone)
+    {
+        for (const char* state : { "1", "7" }) {
+            writeSettings(QByteArray("[EWindow]\nState=") + state + "\nLeft=12\nTop=13\n");
+            open();
+            EXPECT_TRUE(window->windowState() & Qt::WindowMaximized) << state;
+            EXPECT_EQ(window->pos(), kDesigned) << state;
+            closeEditor();
+            EXPECT_EQ(settingsText(), QByteArray("[EWindow]\nState=1\nLeft=12\nTop=13\n")) << state;
+        }
+    }
+
+    TEST_F(WindowSettingsTest, StateZeroStaysInTheFileAndOtherLinesAreKept)
+    {
+        writeSettings("[Mine]\nkey=value\n\n[EWindow]\nState=0\nleft=50\nTop=60\n");
+        open();
+        closeEditor();
+        const QByteArray text = settingsText();
+        EXPECT_TRUE(text.startsWith("[Mine]\nkey=value\n\n[EWindow]\nState=0\nleft=50\nTop=60\nWidth=")) << text.data();
+        EXPECT_EQ(text.count("Left"), 0);
+    }
+
+    TEST_F(WindowSettingsTest, AnUnwritableFileIsReportedOnceOnClose)
+    {
+        ScopedScriptedDialogs dialogs;
+        // The settings "folder" is a regular file: no write can succeed, whoever runs the test.
+        writeSettings("[EWindow]\n");
+        const QString unwritable = settingsFile() + QStringLiteral("/emblo.ini");
+        EmbloU::SetSettingsFileName(unwritable);
+        open();
+        EXPECT_EQ(window->pos(), kDesigned);
+        closeEditor();
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text, QStringLiteral("Unable to write to ") + unwritable);
+    }
+
+    TEST(SettingsFileTest, LivesBesideTheProgramOrInTheUsersConfigurationFolder)
+    {
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("config"));
+        const std::pair<QString, QString> cases[] = {
+            { dir.filePath(QStringLiteral("emblo")), dir.filePath(QStringLiteral("emblo.ini")) },
+            { dir.filePath(QStringLiteral("Emblo5.exe")), dir.filePath(QStringLiteral("Emblo5.ini")) },
+            { dir.filePath(QStringLiteral("my.prog.exe")), dir.filePath(QStringLiteral("my.prog.ini")) },
+            // A folder that cannot be written (here: one that does not exist).
+            { dir.filePath(QStringLiteral("missing/emblo")), config + QStringLiteral("/Emblo/emblo.ini") },
+        };
+        for (const auto& [program, expected] : cases)
+            EXPECT_EQ(SettingsFileFor(program, config), expected) << program.toStdString();
+    }
+
+    TEST(SettingsFileTest, ConfigurationFolderFollowsXdgConfigHome)
+    {
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", "/somewhere/config");
+        EXPECT_EQ(UserConfigHome(), QStringLiteral("/somewhere/config"));
+        qunsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(UserConfigHome(), QDir::homePath() + QStringLiteral("/.config"));
+        if (!saved.isEmpty())
+            qputenv("XDG_CONFIG_HOME", saved);
+    }
+
+    TEST(SettingsFileTest, AWindowShowsWhenItTouchesAnyScreen)
+    {
+        const QList<QRect> screens = { QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768) };
+        const QSize size(390, 366);
+        EXPECT_TRUE(ShowsOnAScreen(QPoint(-389, -365), size, screens));
+        EXPECT_FALSE(ShowsOnAScreen(QPoint(-390, 0), size, screens));
+        EXPECT_TRUE(ShowsOnAScreen(QPoint(1800, 700), size, screens));
+        EXPECT_FALSE(ShowsOnAScreen(QPoint(1824, 0), size, screens));
+        EXPECT_FALSE(ShowsOnAScreen(QPoint(std::numeric_limits<int>::max(), 0), size, screens));
+        EXPECT_FALSE(ShowsOnAScreen(QPoint(0, 0), size, {}));
+    }
+
+} // namespace
+} // namespace emblo::test
