@@ -1,0 +1,263 @@
+#include "16BitReader.h"
+
+#include "library/LibraryErrors.h"
+#include "library/Windows1252.h"
+#include "platform/Streams.h"
+
+#include <QFileInfo>
+
+namespace emblo {
+
+namespace {
+
+    constexpr uint16_t kMz = 0x5A4D;
+    constexpr uint16_t kNe = 0x454E;
+    constexpr uint16_t kMinimumHeaderOffset = 60;
+    constexpr uint64_t kEntrySize = 12;
+    constexpr uint16_t kIntegerBit = 0x8000;
+    constexpr uint16_t kRtIcon = 3;
+    constexpr uint16_t kRtGroupIcon = 14;
+    constexpr int kExtensionCut = 30;
+
+    // Offsets and lengths count units of 2^shift bytes. Worked out in 64 bits; a shift
+    // so large that no file could reach the result gives nullopt.
+    std::optional<uint64_t> inBytes(uint16_t units, uint16_t shift)
+    {
+        if (units == 0)
+            return 0;
+        if (shift >= 48)
+            return std::nullopt;
+        return uint64_t(units) << shift;
+    }
+
+    QString baseNameOf(const QString& fileName)
+    {
+        QString name = QFileInfo(fileName).fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            name.remove(dot, kExtensionCut);
+        return name;
+    }
+
+} // namespace
+
+T16BitReader::T16BitReader(QString fileName)
+    : T16BitReader(fileName, ReadWholeFile(fileName))
+{
+}
+
+T16BitReader::T16BitReader(QString fileName, QByteArray bytes)
+    : TICLReader(std::move(fileName))
+    , bytes_(std::move(bytes))
+    , in_(bytes_)
+    , baseName_(baseNameOf(FileName))
+{
+}
+
+void T16BitReader::ExpectRead() const
+{
+    if (!in_.ok())
+        throw EICLReadError(QStringLiteral("The file %1 ends inside its header or resources.").arg(FileName));
+}
+
+bool T16BitReader::Load()
+{
+    try {
+        iconEntries_.reset();
+        groupEntries_.reset();
+        Icons.clear();
+        names_.clear();
+        iconIndex_.clear();
+        errorMessage_.clear();
+        in_ = ByteReader(bytes_);
+        ReadModuleHeader();
+        ReadResourceTable();
+        // Decided once, before any icon is built.
+        const bool namesMatch = names_.size() == groupCount_;
+        NamedIconList icons;
+        for (int i = 0; i < groupCount_; ++i) {
+            auto icon = LoadGroup(i);
+            QString name = namesMatch ? names_[i] : icon->Name;
+            icons.push_back({ std::move(name), std::move(icon) });
+        }
+        Icons = std::move(icons);
+        return true;
+    } catch (const Exception& error) {
+        errorMessage_ = error.message();
+    } catch (const std::exception& error) {
+        // A failed memory request is a failed read too.
+        errorMessage_ = QString::fromLocal8Bit(error.what());
+    }
+    Icons.clear();
+    return false;
+}
+
+int T16BitReader::CountGroups(const QByteArray& bytes)
+{
+    T16BitReader reader(QString(), bytes);
+    try {
+        reader.ReadModuleHeader();
+        reader.ReadResourceTable();
+        return reader.groupCount_;
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
+void T16BitReader::ReadModuleHeader()
+{
+    in_.seek(0);
+    const uint16_t mz = in_.u16();
+    ExpectRead();
+    if (mz != kMz)
+        throw EICLReadError(QStringLiteral("Not a valid ICL File"));
+    in_.seek(60);
+    headerOffset_ = in_.u16();
+    ExpectRead();
+    if (headerOffset_ < kMinimumHeaderOffset)
+        throw EICLReadError(QStringLiteral("Invalid Windows 16 Offset"));
+    in_.seek(headerOffset_);
+    const uint16_t ne = in_.u16();
+    ExpectRead();
+    if (ne != kNe)
+        throw EICLReadError(QStringLiteral("Invalid Windows 16 Header"));
+    in_.skip(34);
+    const uint16_t resourceTable = in_.u16();
+    ExpectRead();
+    if (resourceTable == 0)
+        throw EICLReadError(QStringLiteral("No Resources in file"));
+    resourceTableOffset_ = uint32_t(resourceTable) + headerOffset_;
+    const uint16_t namesTable = in_.u16();
+    ExpectRead();
+    if (namesTable == 0)
+        throw EICLReadError(QStringLiteral("Names Table not found"));
+    namesTableOffset_ = uint32_t(namesTable) + headerOffset_;
+}
+
+void T16BitReader::ReadResourceTable()
+{
+    in_.seek(resourceTableOffset_);
+    alignShift_ = in_.u16();
+    uint16_t typeId = in_.u16();
+    ExpectRead();
+    while (typeId != 0) {
+        in_.seek(in_.offset() - 2);
+        ReadTypeInfo();
+        typeId = in_.u16();
+        ExpectRead();
+    }
+    if (!groupEntries_ || !iconEntries_)
+        throw EICLReadError(QStringLiteral("ResourceTable has an Error"));
+    ReadNames();
+}
+
+void T16BitReader::ReadTypeInfo()
+{
+    const uint16_t typeId = in_.u16();
+    const uint16_t count = in_.u16();
+    in_.skip(4);
+    ExpectRead();
+    const bool integerType = typeId & kIntegerBit;
+    const bool icons = integerType && (typeId & 0xFF) == kRtIcon;
+    const bool groups = integerType && (typeId & 0xFF) == kRtGroupIcon;
+    if (!icons && !groups) {
+        in_.skip(kEntrySize * count);
+        ExpectRead();
+        return;
+    }
+    // Checked as a whole before anything is allocated.
+    if (!in_.has(in_.offset(), kEntrySize * count))
+        throw EICLReadError(QStringLiteral("The resource table of %1 is cut short.").arg(FileName));
+    std::vector<TResourceEntry> entries(count);
+    for (TResourceEntry& entry : entries) {
+        entry.Offset = in_.u16();
+        entry.Length = in_.u16();
+        entry.Flags = in_.u16();
+        entry.ID = in_.u16();
+        in_.skip(4);
+    }
+    ExpectRead();
+    // A later block of the same type replaces the earlier; a count of 0 leaves none.
+    auto& table = icons ? iconEntries_ : groupEntries_;
+    (icons ? iconCount_ : groupCount_) = count;
+    table.reset();
+    if (count > 0)
+        table = std::move(entries);
+}
+
+void T16BitReader::ReadNames()
+{
+    uint8_t length = in_.u8();
+    ExpectRead();
+    while (length != 0) {
+        const QByteArray name = in_.copy(length);
+        ExpectRead();
+        // Leading module names "ICL" are not icon names.
+        if (!(names_.isEmpty() && name == "ICL"))
+            names_.append(fromWindows1252(name));
+        length = in_.u8();
+        ExpectRead();
+    }
+}
+
+QString T16BitReader::GeneratedName(int index) const
+{
+    return QStringLiteral("%1 %2").arg(baseName_).arg(index + 1, 3, 10, QLatin1Char('0'));
+}
+
+QByteArray T16BitReader::ReadResource(int index, Kind kind, QString& name)
+{
+    const TResourceEntry& entry = (kind == Kind::Group ? *groupEntries_ : *iconEntries_)[size_t(index)];
+    name = GeneratedName(index);
+    const auto offset = inBytes(entry.Offset, alignShift_);
+    const auto length = inBytes(entry.Length, alignShift_);
+    if (!offset || !length || !in_.has(*offset, *length))
+        throw EICLReadError(
+            QStringLiteral("A resource of %1 lies beyond the end of the file.").arg(FileName));
+    in_.seek(*offset);
+    QByteArray block = in_.copy(*length);
+    ExpectRead();
+    return block;
+}
+
+std::unique_ptr<TICL16Icon> T16BitReader::LoadGroup(int index)
+{
+    auto icon = std::make_unique<TICL16Icon>();
+    TMemoryStream directory(ReadResource(index, Kind::Group, icon->Name));
+    uint16_t count = 0;
+    // A group whose header is not an icon's is still listed, without images.
+    if (!icon->ReadHeader(directory, count))
+        return icon;
+    ByteReader entries(directory.Bytes());
+    entries.seek(TIconHeader::Size);
+    for (uint16_t i = 0; i < count; ++i)
+        AddImage(*icon, entries);
+    return icon;
+}
+
+void T16BitReader::AddImage(TICL16Icon& icon, ByteReader& directory)
+{
+    const TGroupIconDirEntry entry = TGroupIconDirEntry::Read(directory);
+    if (!directory.ok())
+        throw EICLReadError(QStringLiteral("An icon group of %1 is cut short.").arg(FileName));
+    QString unused;
+    QByteArray block = ReadResource(FindIconEntry(entry.IconID), Kind::Icon, unused);
+    icon.Images().Add(std::make_unique<TICL16IconImage>(entry, std::move(block)));
+}
+
+int T16BitReader::FindIconEntry(uint16_t id)
+{
+    // An entry with integer ID n is found for n: its ID with bit 15 inverted. The
+    // index is built once, so a library of thousands of images reads in one pass.
+    if (iconIndex_.empty()) {
+        const std::vector<TResourceEntry>& entries = *iconEntries_;
+        for (size_t i = entries.size(); i-- > 0;)
+            iconIndex_[uint16_t(entries[i].ID ^ kIntegerBit)] = int(i);
+    }
+    const auto found = iconIndex_.find(id);
+    if (found == iconIndex_.end())
+        throw EICLReadError(QStringLiteral("Icon Resource Not Found"));
+    return found->second;
+}
+
+} // namespace emblo

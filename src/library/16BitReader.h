@@ -1,0 +1,77 @@
+#pragma once
+
+#include "library/ICL16Icon.h"
+#include "library/ICLReader.h"
+#include "platform/ByteReader.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace emblo {
+
+// One entry of an NE resource table. Offset and length count units of
+// 2^AlignShift bytes; an ID with bit 15 set is a number in the low 15 bits.
+struct TResourceEntry {
+    uint16_t Offset = 0;
+    uint16_t Length = 0;
+    uint16_t Flags = 0;
+    uint16_t ID = 0;
+};
+
+// Reads the icons of a 16-bit Windows module (NE): programs, DLLs and .icl icon
+// libraries. Every RT_GROUP_ICON resource becomes one TICL16Icon, named from the
+// names area when it holds exactly one name per group, otherwise "<file> 001" and
+// so on. Every read is checked against the file; any fault makes Load return false.
+class T16BitReader : public TICLReader {
+public:
+    // Reads the whole file now; throws EFOpenError "Cannot open file %s".
+    explicit T16BitReader(QString fileName);
+    // The same over bytes already read; the file name only gives the generated names.
+    T16BitReader(QString fileName, QByteArray bytes);
+
+    bool Load() override;
+
+    // The number of icon groups that Load would read, or 0 when the file's header or
+    // resource table do not read.
+    static int CountGroups(const QByteArray& bytes);
+
+    const QString& BaseName() const { return baseName_; }
+    // Why the last Load returned false; empty after a successful one.
+    const QString& ErrorMessage() const { return errorMessage_; }
+
+private:
+    enum class Kind { Group, Icon };
+
+    void ReadModuleHeader();
+    void ReadResourceTable();
+    void ReadTypeInfo();
+    void ReadNames();
+    std::unique_ptr<TICL16Icon> LoadGroup(int index);
+    void AddImage(TICL16Icon& icon, ByteReader& directory);
+    int FindIconEntry(uint16_t id);
+    QByteArray ReadResource(int index, Kind kind, QString& name);
+    QString GeneratedName(int index) const;
+
+    // Throws when the last reads ran past the end of the file.
+    void ExpectRead() const;
+
+    QByteArray bytes_;
+    ByteReader in_;
+    QString baseName_;
+    uint16_t alignShift_ = 0;
+    uint16_t headerOffset_ = 0;
+    uint32_t resourceTableOffset_ = 0;
+    uint32_t namesTableOffset_ = 0;
+    uint16_t iconCount_ = 0;
+    uint16_t groupCount_ = 0;
+    std::optional<std::vector<TResourceEntry>> iconEntries_;
+    std::optional<std::vector<TResourceEntry>> groupEntries_;
+    QStringList names_;
+    std::map<uint16_t, int> iconIndex_; // icon ID -> lowest entry index with it
+    QString errorMessage_;
+};
+
+} // namespace emblo

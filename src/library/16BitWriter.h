@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace emblo {
+
+class TIconLibrary;
+class TIconImage;
+class TMemoryStream;
+
+// Writes a library as an .icl file: a minimal 16-bit NE module holding one
+// RT_GROUP_ICON resource per icon (IDs 1..n), one RT_ICON resource per image (IDs
+// 1..m across the library), the icons' names, and nothing else. The whole file is
+// built in memory and stored in one step.
+class T16BitWriter {
+public:
+    static constexpr int MaxImages = 32767;
+    static constexpr int MaxNameBytes = 255;
+
+    explicit T16BitWriter(const TIconLibrary& library);
+
+    // Checks the limits (EICLReadError naming the file and the icon), builds the
+    // file and replaces the target atomically (EFCreateError "Cannot create file %s").
+    void SaveToFile(const QString& fileName);
+    // The bytes SaveToFile stores, after the same checks.
+    QByteArray Build(const QString& fileName);
+
+    uint16_t AlignShift() const { return alignShift_; }
+
+private:
+    void CheckLimits(const QString& fileName);
+    void WriteHeaders(TMemoryStream& stream);
+    void WriteResourceTable(TMemoryStream& stream);
+    void WriteNames(TMemoryStream& stream);
+    void ComputeAlignShift(TMemoryStream& stream, const QString& fileName);
+    bool LayoutFits(uint64_t namesEnd, uint16_t shift) const;
+    void WriteResources(TMemoryStream& stream);
+    void PadToAlignment(TMemoryStream& stream) const;
+    void PatchEntry(TMemoryStream& stream, int64_t entryPos, int64_t start, int64_t end) const;
+
+    std::vector<const TIconImage*> images() const;
+
+    const TIconLibrary& library_;
+    uint16_t alignShift_ = 1;
+    std::vector<QByteArray> names_; // Windows-1252, one per icon
+    std::vector<int64_t> groupEntryPos_;
+    std::vector<int64_t> iconEntryPos_;
+    int64_t totalImages_ = 0;
+};
+
+} // namespace emblo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "icons/AdvancedIcon.h"
+#include "icons/IconTypes.h"
+
+namespace emblo {
+
+// An icon read from a 16-bit module or .icl file, with the name generated for its
+// group ("TOOLS 001").
+class TICL16Icon : public TAdvancedIcon {
+public:
+    QString Name;
+};
+
+// An image of a 16-bit library: the group entry's Info exactly as stored (no size
+// rule) and the RT_ICON block as its bytes; alignment fill past Info.BytesInRes is
+// not part of the picture.
+class TICL16IconImage : public TIconImage {
+public:
+    TICL16IconImage(const TGroupIconDirEntry& entry, QByteArray block)
+        : TIconImage(entry.Info, std::move(block))
+    {
+    }
+};
+
+} // namespace emblo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "library/IconList.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace emblo {
+
+// A named, ordered collection of icons and the file they came from: what the
+// library window shows and edits.
+class TIconLibrary {
+public:
+    static constexpr int MaxIcons = 32767;
+
+    QString FileName; // empty until a file (or the program's own icons) loads
+    TIconList Icons;
+
+    // Replaces the icons with those of a 32-bit or 16-bit module (an .icl library is
+    // a 16-bit module). Anything else, and a 16-bit file that does not read, leaves
+    // the library as it was, FileName included; FileName changes only with the
+    // icons. Errors of a 32-bit module's resources propagate (EResNotFound), and so
+    // does a file that cannot be opened once it has shown icons.
+    void LoadFromFile(const QString& fileName);
+    // Replaces the icons with the program's own groups A, HELP, MAINICON and WORLD;
+    // FileName becomes the program's own path.
+    void LoadOwnIcons();
+    // Writes every icon as a 16-bit .icl library, replacing the file in one step.
+    // EICLReadError "Unable to write Iconlibrary with no icons" and "Iconlibraries
+    // with more than 32767 are not possible", and the writer's own limits (images,
+    // names), all before anything is written; EFCreateError when it cannot be stored.
+    void SaveToFile(const QString& fileName) const;
+};
+
+// The kind test: true for "MZ" with "PE" or "NE" at the new-header offset (its low
+// 16 bits); is32Bit tells which. Throws EFOpenError for a file that cannot be read.
+bool IsModuleFile(const QString& fileName, bool& is32Bit);
+bool IsModuleFile(const QByteArray& bytes, bool& is32Bit);
+
+// The number of icon groups in a PE or NE module; 0 for anything else, and for a
+// file that cannot be read.
+int ModuleIconCount(const QString& fileName);
+int ModuleIconCount(const QByteArray& bytes);
+
+} // namespace emblo
