@@ -11,13 +11,19 @@ namespace emblo {
 
 namespace {
 
-bool isPaletteFormat(TPixelFormat format) { return !TBitmap::StandardPalette(format).empty(); }
+    bool isPaletteFormat(TPixelFormat format)
+    {
+        return !TBitmap::StandardPalette(format).empty();
+    }
 
 } // namespace
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
+TBitmap::TBitmap(int width, int height)
+{
+    SetSize(width, height);
+}
 
 TBitmap::TBitmap(const TBitmap& other)
     : image_(other.image_)
@@ -77,7 +83,10 @@ void TBitmap::SetPalette(const TPalette& palette)
     mapToPalette(image_.rect());
 }
 
-bool TBitmap::Monochrome() const { return format_ == TPixelFormat::Bit1; }
+bool TBitmap::Monochrome() const
+{
+    return format_ == TPixelFormat::Bit1;
+}
 
 void TBitmap::SetMonochrome(bool monochrome)
 {
@@ -110,7 +119,10 @@ void TBitmap::Assign(const TBitmap& source)
     palette_ = source.palette_;
 }
 
-void TBitmap::LoadFromFile(const QString& fileName) { LoadFromBytes(ReadWholeFile(fileName)); }
+void TBitmap::LoadFromFile(const QString& fileName)
+{
+    LoadFromBytes(ReadWholeFile(fileName));
+}
 
 void TBitmap::LoadFromBytes(const QByteArray& bytes)
 {
@@ -123,9 +135,15 @@ void TBitmap::LoadFromBytes(const QByteArray& bytes)
     mapToPalette(image_.rect());
 }
 
-void TBitmap::SaveToFile(const QString& fileName) const { SaveBytesAtomically(fileName, SaveToBytes()); }
+void TBitmap::SaveToFile(const QString& fileName) const
+{
+    SaveBytesAtomically(fileName, SaveToBytes());
+}
 
-QByteArray TBitmap::SaveToBytes() const { return encodeBmp(image_, width_, height_, format_, palette_); }
+QByteArray TBitmap::SaveToBytes() const
+{
+    return encodeBmp(image_, width_, height_, format_, palette_);
+}
 
 TColor TBitmap::TransparentColor() const
 {
@@ -158,7 +176,10 @@ void TBitmap::SetScanLine(int row, std::span<const std::uint8_t> bytes)
         writer.put(x, row, RGB(bytes[size_t(3 * x + 2)], bytes[size_t(3 * x + 1)], bytes[size_t(3 * x)]));
 }
 
-void TBitmap::Modified() { Modified(image_.rect()); }
+void TBitmap::Modified()
+{
+    Modified(image_.rect());
+}
 
 void TBitmap::Modified(const QRect& area)
 {

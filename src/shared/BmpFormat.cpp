@@ -10,105 +10,106 @@ namespace emblo {
 
 namespace {
 
-const QString kInvalidBitmap = QStringLiteral("Bitmap image is not valid");
+    const QString kInvalidBitmap = QStringLiteral("Bitmap image is not valid");
 
-// What the reader needs of a BMP's headers, checked against the file's length.
-struct BmpHeader {
-    int bits = 0;
-    TPalette palette;
-};
+    // What the reader needs of a BMP's headers, checked against the file's length.
+    struct BmpHeader {
+        int bits = 0;
+        TPalette palette;
+    };
 
-std::optional<BmpHeader> readHeader(const QByteArray& bytes)
-{
-    ByteReader reader(bytes);
-    if (reader.u8() != 'B' || reader.u8() != 'M')
-        return std::nullopt;
-    reader.seek(10);
-    const uint32_t dataOffset = reader.u32();
-    const uint32_t headerSize = reader.u32();
-    const bool core = headerSize == 12; // the old header with 16-bit sizes and 3-byte entries
-    int64_t width = 0, height = 0;
-    uint32_t compression = 0, coloursUsed = 0;
-    BmpHeader header;
-    if (core) {
-        width = reader.u16();
-        height = reader.u16();
-        reader.skip(2);
-        header.bits = reader.u16();
-    } else {
-        width = reader.i32();
-        height = reader.i32();
-        reader.skip(2);
-        header.bits = reader.u16();
-        compression = reader.u32();
-        reader.skip(12);
-        coloursUsed = reader.u32();
-    }
-    if (!reader.ok() || headerSize < 12 || width <= 0 || height == 0)
-        return std::nullopt;
-
-    if (header.bits == 1 || header.bits == 4 || header.bits == 8) {
-        const uint32_t entries = coloursUsed == 0 || coloursUsed > (1u << header.bits) ? 1u << header.bits : coloursUsed;
-        const int entrySize = core ? 3 : 4;
-        reader.seek(14 + uint64_t(headerSize));
-        for (uint32_t i = 0; i < entries && reader.ok(); ++i) {
-            const int blue = reader.u8(), green = reader.u8(), red = reader.u8();
-            reader.skip(uint64_t(entrySize) - 3);
-            header.palette.push_back(RGB(red, green, blue));
-        }
-        if (!reader.ok())
+    std::optional<BmpHeader> readHeader(const QByteArray& bytes)
+    {
+        ByteReader reader(bytes);
+        if (reader.u8() != 'B' || reader.u8() != 'M')
             return std::nullopt;
+        reader.seek(10);
+        const uint32_t dataOffset = reader.u32();
+        const uint32_t headerSize = reader.u32();
+        const bool core = headerSize == 12; // the old header with 16-bit sizes and 3-byte entries
+        int64_t width = 0, height = 0;
+        uint32_t compression = 0, coloursUsed = 0;
+        BmpHeader header;
+        if (core) {
+            width = reader.u16();
+            height = reader.u16();
+            reader.skip(2);
+            header.bits = reader.u16();
+        } else {
+            width = reader.i32();
+            height = reader.i32();
+            reader.skip(2);
+            header.bits = reader.u16();
+            compression = reader.u32();
+            reader.skip(12);
+            coloursUsed = reader.u32();
+        }
+        if (!reader.ok() || headerSize < 12 || width <= 0 || height == 0)
+            return std::nullopt;
+
+        if (header.bits == 1 || header.bits == 4 || header.bits == 8) {
+            const uint32_t entries
+                = coloursUsed == 0 || coloursUsed > (1u << header.bits) ? 1u << header.bits : coloursUsed;
+            const int entrySize = core ? 3 : 4;
+            reader.seek(14 + uint64_t(headerSize));
+            for (uint32_t i = 0; i < entries && reader.ok(); ++i) {
+                const int blue = reader.u8(), green = reader.u8(), red = reader.u8();
+                reader.skip(uint64_t(entrySize) - 3);
+                header.palette.push_back(RGB(red, green, blue));
+            }
+            if (!reader.ok())
+                return std::nullopt;
+        }
+        // Uncompressed rows must all be there; Qt would quietly make up the missing ones.
+        const bool uncompressed = compression == 0 || compression == 3;
+        const uint64_t rowBytes = ((uint64_t(width) * uint64_t(header.bits) + 31) / 32) * 4;
+        if (uncompressed && !reader.has(dataOffset, rowBytes * uint64_t(height < 0 ? -height : height)))
+            return std::nullopt;
+        return header;
     }
-    // Uncompressed rows must all be there; Qt would quietly make up the missing ones.
-    const bool uncompressed = compression == 0 || compression == 3;
-    const uint64_t rowBytes = ((uint64_t(width) * uint64_t(header.bits) + 31) / 32) * 4;
-    if (uncompressed && !reader.has(dataOffset, rowBytes * uint64_t(height < 0 ? -height : height)))
-        return std::nullopt;
-    return header;
-}
 
-TPixelFormat formatOfBits(int bits)
-{
-    switch (bits) {
-    case 1:
-        return TPixelFormat::Bit1;
-    case 4:
-        return TPixelFormat::Bit4;
-    case 8:
-        return TPixelFormat::Bit8;
-    case 24:
-        return TPixelFormat::Bit24;
-    default:
-        return TPixelFormat::Device;
+    TPixelFormat formatOfBits(int bits)
+    {
+        switch (bits) {
+        case 1:
+            return TPixelFormat::Bit1;
+        case 4:
+            return TPixelFormat::Bit4;
+        case 8:
+            return TPixelFormat::Bit8;
+        case 24:
+            return TPixelFormat::Bit24;
+        default:
+            return TPixelFormat::Device;
+        }
     }
-}
 
-void put16(QByteArray& out, quint16 value)
-{
-    const uchar b[2] = { uchar(value), uchar(value >> 8) };
-    out.append(reinterpret_cast<const char*>(b), 2);
-}
-
-void put32(QByteArray& out, quint32 value)
-{
-    const uchar b[4] = { uchar(value), uchar(value >> 8), uchar(value >> 16), uchar(value >> 24) };
-    out.append(reinterpret_cast<const char*>(b), 4);
-}
-
-// One row of palette indices packed at 1, 4 or 8 bits, the leftmost pixel in the high bits.
-void packIndexRow(char* row, const QRgb* pixels, int width, int bits, std::unordered_map<QRgb, int>& indexOf,
-    const TPalette& palette)
-{
-    for (int x = 0; x < width; ++x) {
-        auto it = indexOf.find(pixels[x]);
-        if (it == indexOf.end()) // a pixel that left the palette is stored as its nearest entry
-            it = indexOf.emplace(pixels[x], TBitmap::NearestIndex(palette, FromQRgb(pixels[x]))).first;
-        const int index = it->second;
-        const int perByte = 8 / bits;
-        const int shift = 8 - bits - (x % perByte) * bits;
-        row[x / perByte] = char(uchar(row[x / perByte]) | uchar(index << shift));
+    void put16(QByteArray& out, quint16 value)
+    {
+        const uchar b[2] = { uchar(value), uchar(value >> 8) };
+        out.append(reinterpret_cast<const char*>(b), 2);
     }
-}
+
+    void put32(QByteArray& out, quint32 value)
+    {
+        const uchar b[4] = { uchar(value), uchar(value >> 8), uchar(value >> 16), uchar(value >> 24) };
+        out.append(reinterpret_cast<const char*>(b), 4);
+    }
+
+    // One row of palette indices packed at 1, 4 or 8 bits, the leftmost pixel in the high bits.
+    void packIndexRow(char* row, const QRgb* pixels, int width, int bits,
+        std::unordered_map<QRgb, int>& indexOf, const TPalette& palette)
+    {
+        for (int x = 0; x < width; ++x) {
+            auto it = indexOf.find(pixels[x]);
+            if (it == indexOf.end()) // a pixel that left the palette is stored as its nearest entry
+                it = indexOf.emplace(pixels[x], TBitmap::NearestIndex(palette, FromQRgb(pixels[x]))).first;
+            const int index = it->second;
+            const int perByte = 8 / bits;
+            const int shift = 8 - bits - (x % perByte) * bits;
+            row[x / perByte] = char(uchar(row[x / perByte]) | uchar(index << shift));
+        }
+    }
 
 } // namespace
 

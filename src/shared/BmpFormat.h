@@ -19,6 +19,7 @@ DecodedBmp decodeBmp(const QByteArray& bytes);
 
 // Uncompressed BMP with bottom-up rows at the format's depth (Device as 24 bits). For a
 // palette format the table holds the palette's entries, at most 2^bits.
-QByteArray encodeBmp(const QImage& image, int width, int height, TPixelFormat format, const TPalette& palette);
+QByteArray encodeBmp(
+    const QImage& image, int width, int height, TPixelFormat format, const TPalette& palette);
 
 } // namespace emblo

@@ -7,12 +7,12 @@ namespace emblo {
 
 namespace {
 
-QRect normalized(const TRect& r)
-{
-    const int left = std::min(r.Left, r.Right), right = std::max(r.Left, r.Right);
-    const int top = std::min(r.Top, r.Bottom), bottom = std::max(r.Top, r.Bottom);
-    return QRect(left, top, right - left, bottom - top);
-}
+    QRect normalized(const TRect& r)
+    {
+        const int left = std::min(r.Left, r.Right), right = std::max(r.Left, r.Right);
+        const int top = std::min(r.Top, r.Bottom), bottom = std::max(r.Top, r.Bottom);
+        return QRect(left, top, right - left, bottom - top);
+    }
 
 } // namespace
 
@@ -42,7 +42,8 @@ void TCanvas::FillRect(const TRect& r)
     PixelWriter writer(Bitmap());
     const QRgb stored = writer.stored(Brush.Color);
     for (int y = area.top(); y <= area.bottom(); ++y)
-        std::fill_n(reinterpret_cast<QRgb*>(Bitmap().Image().scanLine(y)) + area.left(), area.width(), stored);
+        std::fill_n(
+            reinterpret_cast<QRgb*>(Bitmap().Image().scanLine(y)) + area.left(), area.width(), stored);
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& source)
@@ -69,8 +70,8 @@ void TCanvas::BrushCopy(const TRect& dest, const TBitmap& source, const TRect& s
     CopyMode = mode;
 }
 
-void TCanvas::stretchFrom(const TRect& dest, const QImage& sourceImage, const TRect& sourceRect, TColor transparent,
-    bool skipTransparent, TColor replaced, bool replace)
+void TCanvas::stretchFrom(const TRect& dest, const QImage& sourceImage, const TRect& sourceRect,
+    TColor transparent, bool skipTransparent, TColor replaced, bool replace)
 {
     // A shallow copy: if source and destination share pixels, writing below detaches the
     // destination, so overlapping copies read the picture as it was before.

@@ -8,31 +8,37 @@ namespace emblo {
 
 namespace {
 
-int penWidth(const TPen& pen) { return std::max(pen.Width, 1); }
+    int penWidth(const TPen& pen)
+    {
+        return std::max(pen.Width, 1);
+    }
 
-QPen maskPen(const TPen& pen)
-{
-    QPen result { QColor::fromRgb(ShapeMask::kPen) };
-    result.setWidth(penWidth(pen));
-    result.setCapStyle(Qt::RoundCap);
-    result.setJoinStyle(Qt::RoundJoin);
-    return result;
-}
+    QPen maskPen(const TPen& pen)
+    {
+        QPen result { QColor::fromRgb(ShapeMask::kPen) };
+        result.setWidth(penWidth(pen));
+        result.setCapStyle(Qt::RoundCap);
+        result.setJoinStyle(Qt::RoundJoin);
+        return result;
+    }
 
-// Corners in any order; the frame runs through the centres of the outermost pixels, so the
-// right and bottom edges themselves stay outside.
-std::optional<QRectF> frameOf(int x1, int y1, int x2, int y2)
-{
-    const int left = std::min(x1, x2), right = std::max(x1, x2);
-    const int top = std::min(y1, y2), bottom = std::max(y1, y2);
-    if (right == left || bottom == top)
-        return std::nullopt;
-    return QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
-}
+    // Corners in any order; the frame runs through the centres of the outermost pixels, so the
+    // right and bottom edges themselves stay outside.
+    std::optional<QRectF> frameOf(int x1, int y1, int x2, int y2)
+    {
+        const int left = std::min(x1, x2), right = std::max(x1, x2);
+        const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+        if (right == left || bottom == top)
+            return std::nullopt;
+        return QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
+    }
 
 } // namespace
 
-void TCanvas::MoveTo(int x, int y) { PenPos = QPoint(x, y); }
+void TCanvas::MoveTo(int x, int y)
+{
+    PenPos = QPoint(x, y);
+}
 
 void TCanvas::LineTo(int x, int y)
 {

@@ -14,9 +14,18 @@ constexpr TColor RGB(int red, int green, int blue)
 {
     return TColor(red & 0xFF) | (TColor(green & 0xFF) << 8) | (TColor(blue & 0xFF) << 16);
 }
-constexpr int GetRValue(TColor c) { return int(c & 0xFF); }
-constexpr int GetGValue(TColor c) { return int((c >> 8) & 0xFF); }
-constexpr int GetBValue(TColor c) { return int((c >> 16) & 0xFF); }
+constexpr int GetRValue(TColor c)
+{
+    return int(c & 0xFF);
+}
+constexpr int GetGValue(TColor c)
+{
+    return int((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(TColor c)
+{
+    return int((c >> 16) & 0xFF);
+}
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -45,8 +54,17 @@ constexpr QRgb ToQRgb(TColor c)
     return 0xFF000000u | (QRgb(GetRValue(c)) << 16) | (QRgb(GetGValue(c)) << 8) | QRgb(GetBValue(c));
 }
 // TColor of a Qt colour; alpha is dropped.
-constexpr TColor FromQRgb(QRgb rgb) { return RGB(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)); }
-inline QColor ToQColor(TColor c) { return QColor::fromRgb(ToQRgb(c)); }
-inline TColor FromQColor(const QColor& color) { return FromQRgb(color.rgb()); }
+constexpr TColor FromQRgb(QRgb rgb)
+{
+    return RGB(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+inline QColor ToQColor(TColor c)
+{
+    return QColor::fromRgb(ToQRgb(c));
+}
+inline TColor FromQColor(const QColor& color)
+{
+    return FromQRgb(color.rgb());
+}
 
 } // namespace emblo

@@ -6,29 +6,29 @@ namespace emblo {
 
 namespace {
 
-constexpr std::array<TColor, 16> kStandardColors = { clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal,
-    clSilver, clGray, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite };
+    constexpr std::array<TColor, 16> kStandardColors = { clBlack, clMaroon, clGreen, clOlive, clNavy,
+        clPurple, clTeal, clSilver, clGray, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite };
 
-int distance(TColor a, TColor b)
-{
-    const int dr = GetRValue(a) - GetRValue(b);
-    const int dg = GetGValue(a) - GetGValue(b);
-    const int db = GetBValue(a) - GetBValue(b);
-    return dr * dr + dg * dg + db * db;
-}
+    int distance(TColor a, TColor b)
+    {
+        const int dr = GetRValue(a) - GetRValue(b);
+        const int dg = GetGValue(a) - GetGValue(b);
+        const int db = GetBValue(a) - GetBValue(b);
+        return dr * dr + dg * dg + db * db;
+    }
 
-TPalette palette256()
-{
-    TPalette palette(kStandardColors.begin(), kStandardColors.end());
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b)
-                palette.push_back(RGB(51 * r, 51 * g, 51 * b));
-    // The remaining 24 entries: greys that fall between the cube's own greys.
-    for (int level = 8; palette.size() < 256; level += 10)
-        palette.push_back(RGB(level, level, level));
-    return palette;
-}
+    TPalette palette256()
+    {
+        TPalette palette(kStandardColors.begin(), kStandardColors.end());
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    palette.push_back(RGB(51 * r, 51 * g, 51 * b));
+        // The remaining 24 entries: greys that fall between the cube's own greys.
+        for (int level = 8; palette.size() < 256; level += 10)
+            palette.push_back(RGB(level, level, level));
+        return palette;
+    }
 
 } // namespace
 
@@ -64,7 +64,10 @@ int TBitmap::BitsPerPixel(TPixelFormat format)
     return 24;
 }
 
-int TBitmap::PaletteIndex(TColor c) const { return NearestIndex(palette_, c); }
+int TBitmap::PaletteIndex(TColor c) const
+{
+    return NearestIndex(palette_, c);
+}
 
 int TBitmap::NearestIndex(const TPalette& palette, TColor c)
 {

@@ -17,8 +17,14 @@ public:
     {
     }
 
-    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < image_.width() && y < image_.height(); }
-    TColor get(int x, int y) const { return FromQRgb(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x]); }
+    bool contains(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < image_.width() && y < image_.height();
+    }
+    TColor get(int x, int y) const
+    {
+        return FromQRgb(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x]);
+    }
     // (x, y) must lie inside the bitmap.
     void put(int x, int y, TColor c) { reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = stored(c); }
 
@@ -41,6 +47,9 @@ private:
 };
 
 // pixel := NOT(colour XOR pixel), on the 24 colour bits.
-constexpr TColor notXor(TColor color, TColor pixel) { return ~(color ^ pixel) & 0xFFFFFF; }
+constexpr TColor notXor(TColor color, TColor pixel)
+{
+    return ~(color ^ pixel) & 0xFFFFFF;
+}
 
 } // namespace emblo
