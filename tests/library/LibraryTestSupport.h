@@ -12,6 +12,14 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace emblo::test {
 
 // Entry bytes of an image `size` bytes long, filled with `fill`; its Info says
