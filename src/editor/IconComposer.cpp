@@ -1,5 +1,7 @@
 #include "editor/IconComposer.h"
 
+#include <algorithm>
+
 namespace emblo {
 
 namespace {
@@ -65,6 +67,10 @@ void DrawComposedIcon(TBitmap& target, int x, int y, const ComposedIcon& icon)
 
 void PaintPreview(TBitmap& preview, const ComposedIcon& icon)
 {
+    if (preview.Width() < StandardIconSize
+        || preview.Height() < StandardIconSize) // blank until the first icon
+        preview.SetSize(
+            std::max(preview.Width(), StandardIconSize), std::max(preview.Height(), StandardIconSize));
     TCanvas& canvas = preview.Canvas();
     canvas.Brush.Color = clSilver;
     canvas.Brush.Style = TBrushStyle::Solid;

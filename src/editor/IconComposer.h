@@ -34,7 +34,8 @@ ComposedIcon ComposeIcon(const TBitmap& picture, int size = StandardIconSize);
 // icon is ANDed with its mask bit, then XORed with its colour.
 void DrawComposedIcon(TBitmap& target, int x, int y, const ComposedIcon& icon);
 
-// The preview: silver over the icon's area, the icon drawn on it.
+// The preview: silver over the icon's area, the icon drawn on it; a preview smaller than
+// the icon (an empty one at start) first grows to its size.
 void PaintPreview(TBitmap& preview, const ComposedIcon& icon);
 
 // The icon as an image with alpha, transparent pixels fully transparent: the window icon.
