@@ -1,6 +1,13 @@
 #include "editor/EmbloU.h"
 
 #include "editor/Document.h"
+#include "editor/DrawingTools.h"
+#include "editor/EditorIcoWriter.h"
+#include "editor/EditorOpen.h"
+#include "editor/IconComposer.h"
+#include "editor/ImageMoves.h"
+#include "editor/TextFont.h"
+#include "editor/zbBitmapFX.h"
 #include "editor/ImageControl.h"
 #include "editor/WindowSettings.h"
 #include "platform/IniFile.h"
@@ -15,7 +22,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
@@ -33,12 +43,7 @@ namespace {
         int ImageHeight = 32;
         int ViewWidth = 256;
         int ViewHeight = 256;
-        QString Tool = QStringLiteral("freehand");
-        bool Drawing = false;
-        int StartX = 0;
-        int StartY = 0;
-        int LastX = 0;
-        int LastY = 0;
+        StrokeState Stroke; // Tool, Drawing, StartX, StartY, LastX, LastY
         QString TextCaption = QStringLiteral("I");
         std::unique_ptr<TBitmap> UndoBitmap;
         TBitmap Editor;
@@ -64,6 +69,13 @@ namespace {
     TCanvas& view() { return unit().pic.Canvas(); }
 
     int cellSize() { return unit().ViewWidth / unit().ImageWidth; }
+
+    // Bits per pixel of the display, for the choice among an icon file's images.
+    int displayBitsPerPixel()
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->depth() : 32;
+    }
 
     QList<QRect> screenAreas()
     {
@@ -180,9 +192,18 @@ void TEmbloF::TakePictureFromView()
     Editor->Invalidate();
 }
 
-void TEmbloF::CreateIco(const QString&)
+void TEmbloF::CreateIco(const QString& fileName)
 {
-    // The icon's composition and its .ico writer are not part of the window yet.
+    UnitValues& u = unit();
+    const ComposedIcon icon = ComposeIcon(u.Editor);
+    u.Mpic.Assign(icon.Mask);
+    Mpic->Invalidate();
+    PaintPreview(u.preview, icon);
+    preview->Invalidate();
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ComposedIconImage(icon))));
+    // Written last, so preview and window icon show the new icon even when writing fails.
+    if (!fileName.isEmpty())
+        SaveEditorIcon(fileName, icon, HiresIconMode->isChecked());
 }
 
 void TEmbloF::LoadWindowState()
@@ -226,7 +247,7 @@ void TEmbloF::closeEvent(QCloseEvent* event)
 
 void TEmbloF::setTool(const QString& tool, QToolButton* button)
 {
-    unit().Tool = tool;
+    unit().Stroke.Tool = tool;
     button->setChecked(true);
 }
 
@@ -278,37 +299,113 @@ void TEmbloF::selpenChange() { view().Pen.Color = selpen->SelectionColor(); }
 
 void TEmbloF::selbrushChange() { view().Brush.Color = selbrush->SelectionColor(); }
 
-// The drawing tools, the whole-picture commands and the file commands are added to these
-// handlers as they are built; until then the controls are in place and do nothing.
-void TEmbloF::picMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { }
+// Any mouse button draws; the button and the shift state are not looked at.
+void TEmbloF::picMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
+{
+    UnitValues& u = unit();
+    PressStroke(u.Stroke, u.pic, EmbloU::UndoBitmap(), x, y);
+}
 
-void TEmbloF::picMouseMove(Qt::KeyboardModifiers, int, int) { }
+void TEmbloF::picMouseMove(Qt::KeyboardModifiers, int x, int y)
+{
+    UnitValues& u = unit();
+    if (!u.Stroke.Drawing)
+        return;
+    MoveStroke(u.Stroke, u.pic, u.Editor, x, y);
+    pic->Invalidate();
+    Editor->Invalidate();
+}
 
-void TEmbloF::picMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) { }
+void TEmbloF::picMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
+{
+    UnitValues& u = unit();
+    ReleaseStroke(u.Stroke, u.pic, u.Editor, u.TextCaption, x, y);
+    pic->Invalidate();
+    Editor->Invalidate();
+    CreateIco();
+}
 
-void TEmbloF::moveupClick() { }
+void TEmbloF::moveupClick() { movePicture(MoveDirection::Up); }
 
-void TEmbloF::movedownClick() { }
+void TEmbloF::movedownClick() { movePicture(MoveDirection::Down); }
 
-void TEmbloF::moveleftClick() { }
+void TEmbloF::moveleftClick() { movePicture(MoveDirection::Left); }
 
-void TEmbloF::moverightClick() { }
+void TEmbloF::moverightClick() { movePicture(MoveDirection::Right); }
 
-void TEmbloF::btnrotateClick() { }
+void TEmbloF::movePicture(MoveDirection direction)
+{
+    MovePicture(unit().Editor, direction);
+    RebuildView();
+}
 
-void TEmbloF::Undo1Click() { }
+void TEmbloF::btnrotateClick()
+{
+    RotateView(unit().pic, -90);
+    pic->Invalidate();
+    TakePictureFromView();
+    CreateIco();
+}
 
-void TEmbloF::Open1Click() { }
+void TEmbloF::Undo1Click()
+{
+    UnitValues& u = unit();
+    RestoreFromUndo(u.pic, EmbloU::UndoBitmap(), u.Editor);
+    pic->Invalidate();
+    Editor->Invalidate();
+}
 
-void TEmbloF::SaveAs1Click() { }
+void TEmbloF::Open1Click()
+{
+    FileDialogOptions options;
+    options.filter = QStringLiteral("Icons|*.ico|BMP and Icons|*.ico;*.bmp");
+    options.defaultExt = QStringLiteral("ico");
+    const std::optional<QString> fileName = dialogs().openFileName(this, options);
+    if (!fileName)
+        return;
+    ClearDrawing();
+    SetStatusText(QFileInfo(*fileName).fileName());
+    if (LoadEditorPicture(*fileName, unit().Editor, displayBitsPerPixel())) {
+        Editor->Invalidate();
+        RebuildView();
+    } else {
+        dialogs().message(this, ApplicationTitle(), SizeMustBe32Message(), MessageKind::Information);
+    }
+}
+
+void TEmbloF::SaveAs1Click()
+{
+    FileDialogOptions options;
+    options.filter = QStringLiteral("Icons|*.ico");
+    options.defaultExt = QStringLiteral("ico");
+    const std::optional<QString> fileName = dialogs().saveFileName(this, options);
+    if (fileName)
+        CreateIco(*fileName);
+}
 
 void TEmbloF::SaveasBMP1Click() { }
 
 void TEmbloF::SaveasGIF1Click() { }
 
-void TEmbloF::Text2Click() { }
+void TEmbloF::Text2Click()
+{
+    UnitValues& u = unit();
+    const std::optional<QFont> chosen = dialogs().chooseFont(this, DialogFontOf(u.FontDialog1Font));
+    if (!chosen)
+        return;
+    u.FontDialog1Font = FontFromDialog(*chosen, u.FontDialog1Font);
+    view().Font = u.FontDialog1Font;
+}
 
-void TEmbloF::TextCaption1Click() { }
+void TEmbloF::TextCaption1Click()
+{
+    UnitValues& u = unit();
+    // Cancelling gives back the text the box was given, so the caption stays.
+    const QString caption = u.TextCaption;
+    u.TextCaption = dialogs()
+                        .inputText(this, QStringLiteral("Bumper Text"), QStringLiteral("Enter Caption"), caption)
+                        .value_or(caption);
+}
 
 void TEmbloF::giftransClick() { giftrans->setChecked(!giftrans->isChecked()); }
 
@@ -354,12 +451,12 @@ namespace EmbloU {
     int ImageHeight() { return unit().ImageHeight; }
     int ViewWidth() { return unit().ViewWidth; }
     int ViewHeight() { return unit().ViewHeight; }
-    const QString& Tool() { return unit().Tool; }
-    bool Drawing() { return unit().Drawing; }
-    int StartX() { return unit().StartX; }
-    int StartY() { return unit().StartY; }
-    int LastX() { return unit().LastX; }
-    int LastY() { return unit().LastY; }
+    const QString& Tool() { return unit().Stroke.Tool; }
+    bool Drawing() { return unit().Stroke.Drawing; }
+    int StartX() { return unit().Stroke.StartX; }
+    int StartY() { return unit().Stroke.StartY; }
+    int LastX() { return unit().Stroke.LastX; }
+    int LastY() { return unit().Stroke.LastY; }
     const QString& TextCaption() { return unit().TextCaption; }
 
     TBitmap& UndoBitmap()

@@ -14,6 +14,7 @@ class QToolButton;
 namespace emblo {
 
 class HelpViewer;
+enum class MoveDirection;
 class TBitmap;
 class TColorPickerButton;
 class TImage;
@@ -112,6 +113,7 @@ private:
     void buildMenu();
     void setTool(const QString& tool, QToolButton* button);
     void setPenWidthCells(int cells, QToolButton* button);
+    void movePicture(MoveDirection direction);
 
     QToolButton* speedButton(QWidget* parent, const char* name, int left, int top, const QString& hint);
 
