@@ -19,6 +19,8 @@ namespace {
     constexpr uint16_t kIntegerId = 0x8000;
     constexpr uint64_t kMaxUnits = 0xFFFF;
     constexpr uint16_t kMaxShift = 31;
+    // The file is built in memory; a layout this large is refused, not attempted.
+    constexpr uint64_t kMaxFileSize = uint64_t(1) << 30;
     constexpr uint64_t kGroupHeaderSize = 6;
     constexpr uint64_t kGroupEntrySize = 14;
 
@@ -183,35 +185,37 @@ void T16BitWriter::ComputeAlignShift(TMemoryStream& stream, const QString& fileN
     while (shift < kMaxShift && (kMaxUnits << shift) < estimate)
         ++shift;
     // The estimate leaves out the fill; where the filled layout would pass 16 bits,
-    // a larger unit is taken.
-    while (shift <= kMaxShift && !LayoutFits(namesEnd, shift))
-        ++shift;
-    if (shift > kMaxShift)
-        throw EICLReadError(
-            QStringLiteral("Cannot write %1: the icons are too large for an icon library.").arg(fileName));
+    // a larger unit is taken. Each larger unit also makes every fill larger, so
+    // many small resources may fit no unit at all within a sane file size.
+    for (;; ++shift) {
+        const Layout layout = LayoutFor(namesEnd, shift);
+        if (layout.fits)
+            break;
+        if (shift == kMaxShift || layout.end > kMaxFileSize) {
+            throw EICLReadError(QStringLiteral("Cannot write %1: its icons and images are too many to be "
+                                               "addressed in an icon library.")
+                                    .arg(fileName));
+        }
+    }
     alignShift_ = shift;
     stream.SetPosition(kResourceTablePos);
     stream.WriteU16(alignShift_);
     stream.Seek(0, SeekOrigin::End);
 }
 
-bool T16BitWriter::LayoutFits(uint64_t namesEnd, uint16_t shift) const
+T16BitWriter::Layout T16BitWriter::LayoutFor(uint64_t namesEnd, uint16_t shift) const
 {
-    uint64_t position = padded(namesEnd, shift);
-    for (int i = 0; i < library_.Icons.Count(); ++i) {
-        const uint64_t start = position;
-        position = padded(
-            start + kGroupHeaderSize + kGroupEntrySize * library_.Icons.Icon(i)->Images().Count(), shift);
-        if (!fits(start, position, shift))
-            return false;
-    }
-    for (const TIconImage* image : images()) {
-        const uint64_t start = position;
-        position = padded(start + uint64_t(image->Data().size()), shift);
-        if (!fits(start, position, shift))
-            return false;
-    }
-    return true;
+    Layout layout { true, padded(namesEnd, shift) };
+    auto place = [&](uint64_t size) {
+        const uint64_t start = layout.end;
+        layout.end = padded(start + size, shift);
+        layout.fits = layout.fits && fits(start, layout.end, shift);
+    };
+    for (int i = 0; i < library_.Icons.Count(); ++i)
+        place(kGroupHeaderSize + kGroupEntrySize * library_.Icons.Icon(i)->Images().Count());
+    for (const TIconImage* image : images())
+        place(uint64_t(image->Data().size()));
+    return layout;
 }
 
 void T16BitWriter::PadToAlignment(TMemoryStream& stream) const

@@ -36,7 +36,11 @@ private:
     void WriteResourceTable(TMemoryStream& stream);
     void WriteNames(TMemoryStream& stream);
     void ComputeAlignShift(TMemoryStream& stream, const QString& fileName);
-    bool LayoutFits(uint64_t namesEnd, uint16_t shift) const;
+    struct Layout {
+        bool fits; // every offset and length within 16 bits
+        uint64_t end; // where the last resource ends
+    };
+    Layout LayoutFor(uint64_t namesEnd, uint16_t shift) const;
     void WriteResources(TMemoryStream& stream);
     void PadToAlignment(TMemoryStream& stream) const;
     void PatchEntry(TMemoryStream& stream, int64_t entryPos, int64_t start, int64_t end) const;

@@ -7,240 +7,242 @@
 namespace emblo {
 namespace {
 
-using namespace test;
+    using namespace test;
 
-// A one-icon .icl (the writer's 1009-byte file) to patch.
-QByteArray oneIconFile(const QString& name = QStringLiteral("A"))
-{
-    TIconLibrary library;
-    library.Icons.AddIcon(name, iconOf(images(picture32x32x4())));
-    return T16BitWriter(library).Build(QStringLiteral("one.icl"));
-}
-
-void put16(QByteArray& bytes, qsizetype at, uint16_t value)
-{
-    qToLittleEndian(value, bytes.data() + at);
-}
-
-struct HeaderFault {
-    const char* what;
-    qsizetype at;
-    uint16_t value;
-    const char* message;
-};
-
-TEST(NeReaderTest, HeaderChecksInOrder)
-{
-    const HeaderFault faults[] = {
-        { "no MZ", 0, 0x4D4E, "Not a valid ICL File" },
-        { "NE header offset below 60", 60, 32, "Invalid Windows 16 Offset" },
-        { "no NE at the header offset", 128, 0x4550, "Invalid Windows 16 Header" },
-        { "resource table offset 0", 164, 0, "No Resources in file" },
-        { "resident-name table offset 0", 166, 0, "Names Table not found" },
-        { "no RT_GROUP_ICON block", 194, 0x8005, "ResourceTable has an Error" },
-        { "no RT_ICON block", 194 + 8 + 12, 0x8005, "ResourceTable has an Error" },
-        { "group names icon 2, which is absent", 263 - 2, 2, "Icon Resource Not Found" },
-    };
-    for (const HeaderFault& fault : faults) {
-        SCOPED_TRACE(fault.what);
-        QByteArray file = oneIconFile();
-        put16(file, fault.at, fault.value);
-        if (fault.at == 60)
-            file.replace(32, 2, "NE"); // an NE signature there does not help
-        T16BitReader reader(QStringLiteral("one.icl"), file);
-        EXPECT_FALSE(reader.Load());
-        EXPECT_EQ(reader.ErrorMessage(), QString::fromLatin1(fault.message));
-        EXPECT_TRUE(reader.Icons.empty());
+    // A one-icon .icl (the writer's 1009-byte file) to patch.
+    QByteArray oneIconFile(const QString& name = QStringLiteral("A"))
+    {
+        TIconLibrary library;
+        library.Icons.AddIcon(name, iconOf(images(picture32x32x4())));
+        return T16BitWriter(library).Build(QStringLiteral("one.icl"));
     }
-}
 
-TEST(NeReaderTest, FileCutShortAnywhereFailsCleanly)
-{
-    const QByteArray file = oneIconFile();
-    // Everything up to the end of the picture is read; the closing zero word is not.
-    const qsizetype needed = file.size() - 2;
-    for (qsizetype size = 0; size <= file.size(); ++size) {
-        T16BitReader reader(QStringLiteral("one.icl"), file.left(size));
-        EXPECT_EQ(reader.Load(), size >= needed) << "cut at " << size;
+    void put16(QByteArray& bytes, qsizetype at, uint16_t value)
+    {
+        qToLittleEndian(value, bytes.data() + at);
     }
-}
 
-TEST(NeReaderTest, HugeAlignmentShiftIsAFailedRead)
-{
-    for (uint16_t shift : { 17, 40, 63, 64, 0xFFFF }) {
-        QByteArray file = oneIconFile();
-        put16(file, 192, shift);
-        T16BitReader reader(QStringLiteral("one.icl"), file);
-        EXPECT_FALSE(reader.Load()) << shift;
-    }
-}
-
-TEST(NeReaderTest, GroupWithoutIconHeaderIsListedWithoutImages)
-{
-    for (auto [at, value] : { std::pair(243, 1), std::pair(245, 2) }) {
-        QByteArray file = oneIconFile();
-        put16(file, at, uint16_t(value));
-        T16BitReader reader(QStringLiteral("one.icl"), file);
-        ASSERT_TRUE(reader.Load()) << reader.ErrorMessage().toStdString();
-        ASSERT_EQ(reader.Icons.size(), 1u);
-        EXPECT_EQ(reader.Icons[0].name, QStringLiteral("A"));
-        EXPECT_EQ(reader.Icons[0].icon->Images().Count(), 0);
-    }
-}
-
-TEST(NeReaderTest, ImageKeepsItsEntryAndItsBlock)
-{
-    QByteArray file = oneIconFile();
-    file[263 - 14] = 48; // the entry says 48 wide; the picture is 32
-    T16BitReader reader(QStringLiteral("one.icl"), file);
-    ASSERT_TRUE(reader.Load());
-    const TIconImage* image = reader.Icons[0].icon->Images().Get(0);
-    EXPECT_EQ(image->Info().Width, 48) << "no size rule for 16-bit libraries";
-    EXPECT_EQ(image->Info().BytesInRes, 744u);
-    EXPECT_EQ(image->Data(), file.mid(263, 744));
-}
-
-TEST(NeReaderTest, BaseNameDropsUpToThirtyCharactersOfExtension)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        { "/some/dir/TOOLS.ICL", "TOOLS" },
-        { "noext", "noext" },
-        { "two.dots.icl", "two.dots" },
-        { "lib.abcdefghijklmnopqrstuvwxyz0123456789", "lib3456789" },
-    };
-    for (const auto& [file, base] : cases) {
-        T16BitReader reader(QString::fromLatin1(file), QByteArray());
-        EXPECT_EQ(reader.BaseName(), QString::fromLatin1(base)) << file;
-    }
-}
-
-TEST(NeReaderTest, GeneratedNamesWhenFirstIconIsNamedIcl)
-{
-    TIconLibrary library;
-    for (const char* name : { "ICL", "Second", "Third" })
-        library.Icons.AddIcon(QString::fromLatin1(name), iconOf(images(picture32x32x4())));
-    T16BitReader reader(QStringLiteral("/tmp/TOOLS.icl"), T16BitWriter(library).Build(QStringLiteral("x")));
-    ASSERT_TRUE(reader.Load());
-    QStringList names;
-    for (const NamedIcon& item : reader.Icons)
-        names << item.name;
-    EXPECT_EQ(names, QStringList({ "TOOLS 001", "TOOLS 002", "TOOLS 003" }));
-}
-
-// A hand-made 16-bit module: MZ, NE header at 64, resource table at 128 with the
-// given type blocks, the names area, then the resources' bytes (shift 0).
-struct NeResource {
-    uint16_t id;
-    QByteArray data;
-};
-struct NeType {
-    uint16_t typeId;
-    std::vector<NeResource> resources;
-};
-
-QByteArray neModule(const std::vector<NeType>& types, const std::vector<QByteArray>& names)
-{
-    QByteArray file(128, '\0');
-    file.replace(0, 2, "MZ");
-    put16(file, 60, 64);
-    file.replace(64, 2, "NE");
-    put16(file, 64 + 36, 64);
-    put16(file, 64 + 38, 64);
-    QByteArray table(2, '\0');
-    std::vector<qsizetype> entryAt;
-    for (const NeType& type : types) {
-        table.append(8, '\0');
-        put16(table, table.size() - 8, type.typeId);
-        put16(table, table.size() - 6, uint16_t(type.resources.size()));
-        for (const NeResource& resource : type.resources) {
-            entryAt.push_back(table.size());
-            table.append(12, '\0');
-            put16(table, table.size() - 6, resource.id);
-        }
-    }
-    table.append(2, '\0');
-    for (const QByteArray& name : names)
-        table.append(char(name.size())).append(name);
-    table.append('\0');
-    file.append(table);
-    size_t k = 0;
-    for (const NeType& type : types) {
-        for (const NeResource& resource : type.resources) {
-            put16(file, 128 + entryAt[k] + 0, uint16_t(file.size()));
-            put16(file, 128 + entryAt[k] + 2, uint16_t(resource.data.size()));
-            file.append(resource.data);
-            ++k;
-        }
-    }
-    return file;
-}
-
-// A group directory of one entry naming the icon.
-QByteArray group(uint16_t iconId)
-{
-    QByteArray bytes("\0\0\x01\0\x01\0", 6);
-    bytes.append("\x10\x10\x10\0\x01\0\x04\0\x04\0\0\0", 12);
-    bytes.append(char(iconId & 0xFF)).append(char(iconId >> 8));
-    return bytes;
-}
-
-TEST(NeReaderTest, NamesGoToGroupsByPositionOnlyWhenTheyMatchInNumber)
-{
-    const NeType icons { 0x8003, { { 0x8001, "ico1" }, { 0x8002, "ico2" }, { 0x8003, "ico3" } } };
-    // Named groups (bit 15 clear), stored in the order 3, 1, 2 of their icons.
-    const NeType groups { 0x800E, { { 0x0010, group(3) }, { 0x0020, group(1) }, { 0x0030, group(2) } } };
-    struct Case {
+    struct HeaderFault {
         const char* what;
-        std::vector<NeType> types;
-        std::vector<QByteArray> names;
-        QStringList expected;
+        qsizetype at;
+        uint16_t value;
+        const char* message;
     };
-    const Case cases[] = {
-        { "one name per group", { icons, groups }, { "HOUSE", "TREE", "\x80uro" }, { "HOUSE", "TREE", "\u20ACuro" } },
-        { "a named type's name as well", { { 0x0040, { { 0x8001, "x" } } }, icons, groups },
-            { "PNG", "HOUSE", "TREE", "CAR" }, { "TOOLS 001", "TOOLS 002", "TOOLS 003" } },
-        { "no names", { icons, groups }, {}, { "TOOLS 001", "TOOLS 002", "TOOLS 003" } },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        T16BitReader reader(QStringLiteral("TOOLS.EXE"), neModule(c.types, c.names));
-        ASSERT_TRUE(reader.Load()) << reader.ErrorMessage().toStdString();
-        QStringList names;
-        QByteArray pictures;
-        for (const NamedIcon& item : reader.Icons) {
-            names << item.name;
-            pictures += item.icon->Images().Get(0)->Data();
+
+    TEST(NeReaderTest, HeaderChecksInOrder)
+    {
+        const HeaderFault faults[] = {
+            { "no MZ", 0, 0x4D4E, "Not a valid ICL File" },
+            { "NE header offset below 60", 60, 32, "Invalid Windows 16 Offset" },
+            { "no NE at the header offset", 128, 0x4550, "Invalid Windows 16 Header" },
+            { "resource table offset 0", 164, 0, "No Resources in file" },
+            { "resident-name table offset 0", 166, 0, "Names Table not found" },
+            { "no RT_GROUP_ICON block", 194, 0x8005, "ResourceTable has an Error" },
+            { "no RT_ICON block", 194 + 8 + 12, 0x8005, "ResourceTable has an Error" },
+            { "group names icon 2, which is absent", 263 - 2, 2, "Icon Resource Not Found" },
+        };
+        for (const HeaderFault& fault : faults) {
+            SCOPED_TRACE(fault.what);
+            QByteArray file = oneIconFile();
+            put16(file, fault.at, fault.value);
+            if (fault.at == 60)
+                file.replace(32, 2, "NE"); // an NE signature there does not help
+            T16BitReader reader(QStringLiteral("one.icl"), file);
+            EXPECT_FALSE(reader.Load());
+            EXPECT_EQ(reader.ErrorMessage(), QString::fromLatin1(fault.message));
+            EXPECT_TRUE(reader.Icons.empty());
         }
-        EXPECT_EQ(names, c.expected);
-        EXPECT_EQ(pictures, QByteArray("ico3ico1ico2")) << "groups in stored order";
     }
-}
 
-TEST(NeReaderTest, LaterTypeBlockReplacesEarlierOne)
-{
-    const NeType oldIcons { 0x8003, { { 0x8001, "old!" } } };
-    const NeType newIcons { 0x8003, { { 0x8001, "new!" } } };
-    const NeType groups { 0x800E, { { 0x8001, group(1) } } };
-    T16BitReader reader(QStringLiteral("m.exe"), neModule({ oldIcons, groups, newIcons }, {}));
-    ASSERT_TRUE(reader.Load());
-    EXPECT_EQ(reader.Icons[0].icon->Images().Get(0)->Data(), QByteArray("new!"));
+    TEST(NeReaderTest, FileCutShortAnywhereFailsCleanly)
+    {
+        const QByteArray file = oneIconFile();
+        // Everything up to the end of the picture is read; the closing zero word is not.
+        const qsizetype needed = file.size() - 2;
+        for (qsizetype size = 0; size <= file.size(); ++size) {
+            T16BitReader reader(QStringLiteral("one.icl"), file.left(size));
+            EXPECT_EQ(reader.Load(), size >= needed) << "cut at " << size;
+        }
+    }
 
-    // The lowest entry with the wanted number wins.
-    const NeType twice { 0x8003, { { 0x8001, "1st!" }, { 0x8001, "2nd!" } } };
-    T16BitReader both(QStringLiteral("m.exe"), neModule({ twice, groups }, {}));
-    ASSERT_TRUE(both.Load());
-    EXPECT_EQ(both.Icons[0].icon->Images().Get(0)->Data(), QByteArray("1st!"));
-}
+    TEST(NeReaderTest, HugeAlignmentShiftIsAFailedRead)
+    {
+        for (uint16_t shift : { 17, 40, 63, 64, 0xFFFF }) {
+            QByteArray file = oneIconFile();
+            put16(file, 192, shift);
+            T16BitReader reader(QStringLiteral("one.icl"), file);
+            EXPECT_FALSE(reader.Load()) << shift;
+        }
+    }
 
-TEST(NeReaderTest, CountGroupsReadsOnlyTheTable)
-{
-    EXPECT_EQ(T16BitReader::CountGroups(oneIconFile()), 1);
-    QByteArray broken = oneIconFile();
-    put16(broken, 263 - 2, 9); // a missing icon is found only when the group is read
-    EXPECT_EQ(T16BitReader::CountGroups(broken), 1);
-    EXPECT_EQ(T16BitReader::CountGroups(QByteArray("MZ")), 0);
-    EXPECT_EQ(T16BitReader::CountGroups(oneIconFile().left(200)), 0);
-}
+    TEST(NeReaderTest, GroupWithoutIconHeaderIsListedWithoutImages)
+    {
+        for (auto [at, value] : { std::pair(243, 1), std::pair(245, 2) }) {
+            QByteArray file = oneIconFile();
+            put16(file, at, uint16_t(value));
+            T16BitReader reader(QStringLiteral("one.icl"), file);
+            ASSERT_TRUE(reader.Load()) << reader.ErrorMessage().toStdString();
+            ASSERT_EQ(reader.Icons.size(), 1u);
+            EXPECT_EQ(reader.Icons[0].name, QStringLiteral("A"));
+            EXPECT_EQ(reader.Icons[0].icon->Images().Count(), 0);
+        }
+    }
+
+    TEST(NeReaderTest, ImageKeepsItsEntryAndItsBlock)
+    {
+        QByteArray file = oneIconFile();
+        file[263 - 14] = 48; // the entry says 48 wide; the picture is 32
+        T16BitReader reader(QStringLiteral("one.icl"), file);
+        ASSERT_TRUE(reader.Load());
+        const TIconImage* image = reader.Icons[0].icon->Images().Get(0);
+        EXPECT_EQ(image->Info().Width, 48) << "no size rule for 16-bit libraries";
+        EXPECT_EQ(image->Info().BytesInRes, 744u);
+        EXPECT_EQ(image->Data(), file.mid(263, 744));
+    }
+
+    TEST(NeReaderTest, BaseNameDropsUpToThirtyCharactersOfExtension)
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            { "/some/dir/TOOLS.ICL", "TOOLS" },
+            { "noext", "noext" },
+            { "two.dots.icl", "two.dots" },
+            { "lib.abcdefghijklmnopqrstuvwxyz0123456789", "lib3456789" },
+        };
+        for (const auto& [file, base] : cases) {
+            T16BitReader reader(QString::fromLatin1(file), QByteArray());
+            EXPECT_EQ(reader.BaseName(), QString::fromLatin1(base)) << file;
+        }
+    }
+
+    TEST(NeReaderTest, GeneratedNamesWhenFirstIconIsNamedIcl)
+    {
+        TIconLibrary library;
+        for (const char* name : { "ICL", "Second", "Third" })
+            library.Icons.AddIcon(QString::fromLatin1(name), iconOf(images(picture32x32x4())));
+        T16BitReader reader(
+            QStringLiteral("/tmp/TOOLS.icl"), T16BitWriter(library).Build(QStringLiteral("x")));
+        ASSERT_TRUE(reader.Load());
+        QStringList names;
+        for (const NamedIcon& item : reader.Icons)
+            names << item.name;
+        EXPECT_EQ(names, QStringList({ "TOOLS 001", "TOOLS 002", "TOOLS 003" }));
+    }
+
+    // A hand-made 16-bit module: MZ, NE header at 64, resource table at 128 with the
+    // given type blocks, the names area, then the resources' bytes (shift 0).
+    struct NeResource {
+        uint16_t id;
+        QByteArray data;
+    };
+    struct NeType {
+        uint16_t typeId;
+        std::vector<NeResource> resources;
+    };
+
+    QByteArray neModule(const std::vector<NeType>& types, const std::vector<QByteArray>& names)
+    {
+        QByteArray file(128, '\0');
+        file.replace(0, 2, "MZ");
+        put16(file, 60, 64);
+        file.replace(64, 2, "NE");
+        put16(file, 64 + 36, 64);
+        put16(file, 64 + 38, 64);
+        QByteArray table(2, '\0');
+        std::vector<qsizetype> entryAt;
+        for (const NeType& type : types) {
+            table.append(8, '\0');
+            put16(table, table.size() - 8, type.typeId);
+            put16(table, table.size() - 6, uint16_t(type.resources.size()));
+            for (const NeResource& resource : type.resources) {
+                entryAt.push_back(table.size());
+                table.append(12, '\0');
+                put16(table, table.size() - 6, resource.id);
+            }
+        }
+        table.append(2, '\0');
+        for (const QByteArray& name : names)
+            table.append(char(name.size())).append(name);
+        table.append('\0');
+        file.append(table);
+        size_t k = 0;
+        for (const NeType& type : types) {
+            for (const NeResource& resource : type.resources) {
+                put16(file, 128 + entryAt[k] + 0, uint16_t(file.size()));
+                put16(file, 128 + entryAt[k] + 2, uint16_t(resource.data.size()));
+                file.append(resource.data);
+                ++k;
+            }
+        }
+        return file;
+    }
+
+    // A group directory of one entry naming the icon.
+    QByteArray group(uint16_t iconId)
+    {
+        QByteArray bytes("\0\0\x01\0\x01\0", 6);
+        bytes.append("\x10\x10\x10\0\x01\0\x04\0\x04\0\0\0", 12);
+        bytes.append(char(iconId & 0xFF)).append(char(iconId >> 8));
+        return bytes;
+    }
+
+    TEST(NeReaderTest, NamesGoToGroupsByPositionOnlyWhenTheyMatchInNumber)
+    {
+        const NeType icons { 0x8003, { { 0x8001, "ico1" }, { 0x8002, "ico2" }, { 0x8003, "ico3" } } };
+        // Named groups (bit 15 clear), stored in the order 3, 1, 2 of their icons.
+        const NeType groups { 0x800E, { { 0x0010, group(3) }, { 0x0020, group(1) }, { 0x0030, group(2) } } };
+        struct Case {
+            const char* what;
+            std::vector<NeType> types;
+            std::vector<QByteArray> names;
+            QStringList expected;
+        };
+        const Case cases[] = {
+            { "one name per group", { icons, groups }, { "HOUSE", "TREE", "\x80uro" },
+                { "HOUSE", "TREE", "\u20ACuro" } },
+            { "a named type's name as well", { { 0x0040, { { 0x8001, "x" } } }, icons, groups },
+                { "PNG", "HOUSE", "TREE", "CAR" }, { "TOOLS 001", "TOOLS 002", "TOOLS 003" } },
+            { "no names", { icons, groups }, {}, { "TOOLS 001", "TOOLS 002", "TOOLS 003" } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            T16BitReader reader(QStringLiteral("TOOLS.EXE"), neModule(c.types, c.names));
+            ASSERT_TRUE(reader.Load()) << reader.ErrorMessage().toStdString();
+            QStringList names;
+            QByteArray pictures;
+            for (const NamedIcon& item : reader.Icons) {
+                names << item.name;
+                pictures += item.icon->Images().Get(0)->Data();
+            }
+            EXPECT_EQ(names, c.expected);
+            EXPECT_EQ(pictures, QByteArray("ico3ico1ico2")) << "groups in stored order";
+        }
+    }
+
+    TEST(NeReaderTest, LaterTypeBlockReplacesEarlierOne)
+    {
+        const NeType oldIcons { 0x8003, { { 0x8001, "old!" } } };
+        const NeType newIcons { 0x8003, { { 0x8001, "new!" } } };
+        const NeType groups { 0x800E, { { 0x8001, group(1) } } };
+        T16BitReader reader(QStringLiteral("m.exe"), neModule({ oldIcons, groups, newIcons }, {}));
+        ASSERT_TRUE(reader.Load());
+        EXPECT_EQ(reader.Icons[0].icon->Images().Get(0)->Data(), QByteArray("new!"));
+
+        // The lowest entry with the wanted number wins.
+        const NeType twice { 0x8003, { { 0x8001, "1st!" }, { 0x8001, "2nd!" } } };
+        T16BitReader both(QStringLiteral("m.exe"), neModule({ twice, groups }, {}));
+        ASSERT_TRUE(both.Load());
+        EXPECT_EQ(both.Icons[0].icon->Images().Get(0)->Data(), QByteArray("1st!"));
+    }
+
+    TEST(NeReaderTest, CountGroupsReadsOnlyTheTable)
+    {
+        EXPECT_EQ(T16BitReader::CountGroups(oneIconFile()), 1);
+        QByteArray broken = oneIconFile();
+        put16(broken, 263 - 2, 9); // a missing icon is found only when the group is read
+        EXPECT_EQ(T16BitReader::CountGroups(broken), 1);
+        EXPECT_EQ(T16BitReader::CountGroups(QByteArray("MZ")), 0);
+        EXPECT_EQ(T16BitReader::CountGroups(oneIconFile().left(200)), 0);
+    }
 
 } // namespace
 } // namespace emblo

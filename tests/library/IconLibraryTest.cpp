@@ -1,0 +1,299 @@
+#include "LibraryTestSupport.h"
+#include "TestSupport.h"
+#include "library/LibraryErrors.h"
+#include "platform/ResourceModule.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace emblo {
+namespace {
+
+    using namespace test;
+
+    QString writeTemp(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    std::vector<int> imageCounts(const TIconList& icons)
+    {
+        std::vector<int> counts;
+        for (int i = 0; i < icons.Count(); ++i)
+            counts.push_back(icons.Icon(i)->Images().Count());
+        return counts;
+    }
+
+    // A library holding one icon, so tests can see whether a load changed it.
+    TIconLibrary markedLibrary()
+    {
+        TIconLibrary library;
+        library.FileName = QStringLiteral("before.icl");
+        library.Icons.AddIcon(QStringLiteral("Before"), iconOf(images(picture32x32x4())));
+        return library;
+    }
+
+    TEST(IconLibraryTest, AddIconNamesByCount)
+    {
+        TIconList icons;
+        icons.AddIcon(QString(), std::make_unique<TAdvancedIcon>());
+        icons.AddIcon(QStringLiteral("Named"), std::make_unique<TAdvancedIcon>());
+        icons.AddIcon(QString(), std::make_unique<TAdvancedIcon>());
+        icons.AddIcon(QStringLiteral("Ignored"), nullptr);
+        EXPECT_EQ(iconNames(icons), QStringList({ "Icon 1", "Named", "Icon 3" }));
+        icons.Delete(0);
+        icons.AddIcon(QString(), std::make_unique<TAdvancedIcon>());
+        EXPECT_EQ(iconNames(icons), QStringList({ "Named", "Icon 3", "Icon 3" }))
+            << "a default name may repeat";
+    }
+
+    TEST(IconLibraryTest, DeleteOutsideTheListFreesNothing)
+    {
+        TIconList icons;
+        icons.AddIcon(QStringLiteral("One"), std::make_unique<TAdvancedIcon>());
+        icons.AddIcon(QStringLiteral("Two"), std::make_unique<TAdvancedIcon>());
+        for (int index : { -1, 2 }) {
+            try {
+                icons.Delete(index);
+                ADD_FAILURE() << "no error for " << index;
+            } catch (const EListError& error) {
+                EXPECT_EQ(error.message(), QStringLiteral("List index out of bounds (%1)").arg(index));
+            }
+        }
+        EXPECT_EQ(iconNames(icons), QStringList({ "One", "Two" }));
+        icons.SetName(1, QStringLiteral("Renamed"));
+        EXPECT_EQ(icons.Name(1), QStringLiteral("Renamed"));
+        EXPECT_THROW(icons.Icon(2), EListError);
+    }
+
+    TEST(IconLibraryTest, KindTest)
+    {
+        QByteArray pe = readFile(fixturePath(QStringLiteral("pe/groups32.dll")));
+        QByteArray dos(128, '\0');
+        dos.replace(0, 2, "MZ");
+        dos[60] = 0x40; // new-header offset 64, where nothing is signed
+        // New-header offset 0x10080: only its low half, 0x80, is looked at.
+        QByteArray farPe(0x10090, '\0');
+        farPe.replace(0, 2, "MZ");
+        qToLittleEndian(uint32_t(0x10080), farPe.data() + 60);
+        QByteArray lowHalfPe = farPe;
+        lowHalfPe.replace(0x80, 2, "PE");
+        farPe.replace(0x10080, 2, "PE");
+        struct Case {
+            const char* what;
+            QByteArray bytes;
+            bool module;
+            bool is32Bit;
+        };
+        const Case cases[] = {
+            { "PE module", pe, true, true },
+            { ".icl", QByteArray(), true, false },
+            { ".ico", readFile(QStringLiteral(":/emblo/icons/A.ico")), false, false },
+            { "DOS program", dos, false, false },
+            { "PE beyond 65535 only", farPe, false, false },
+            { "PE at the low half", lowHalfPe, true, true },
+            { "cut short", QByteArray("MZ"), false, false },
+            { "empty", QByteArray(), false, false },
+        };
+        QTemporaryDir dir;
+        TIconLibrary source;
+        source.Icons.AddIcon(QStringLiteral("A"), iconOf(images(picture32x32x4())));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            QString path = writeTemp(dir, QStringLiteral("kind"), c.bytes);
+            if (QByteArray(c.what) == ".icl")
+                source.SaveToFile(path);
+            bool is32Bit = !c.is32Bit;
+            EXPECT_EQ(IsModuleFile(path, is32Bit), c.module);
+            if (c.module) {
+                EXPECT_EQ(is32Bit, c.is32Bit);
+            }
+        }
+        bool unused = false;
+        EXPECT_THROW(IsModuleFile(dir.filePath(QStringLiteral("missing")), unused), EFOpenError);
+    }
+
+    TEST(IconLibraryTest, LoadsThirtyTwoBitModulesInDirectoryOrder)
+    {
+        for (const char* file : { "pe/groups32.dll", "pe/groups64.dll" }) {
+            SCOPED_TRACE(file);
+            TIconLibrary library = markedLibrary();
+            const QString path = fixturePath(QString::fromLatin1(file));
+            library.LoadFromFile(path);
+            EXPECT_EQ(library.FileName, path);
+            EXPECT_EQ(iconNames(library.Icons), QStringList({ "MAINICON", "7", "100" }));
+            EXPECT_EQ(imageCounts(library.Icons), std::vector<int>({ 1, 6, 1 }));
+            const TIconImageList& help = library.Icons.Icon(1)->Images();
+            const int widths[] = { 16, 32, 48, 16, 32, 48 };
+            const int bits[] = { 4, 4, 4, 8, 8, 8 };
+            for (uint16_t i = 0; i < 6; ++i) {
+                EXPECT_EQ(help.Get(i)->Info().Width, widths[i]);
+                EXPECT_EQ(help.Get(i)->Info().BitCount, bits[i]);
+            }
+        }
+    }
+
+    TEST(IconLibraryTest, GroupWithBadHeaderIsListedWithoutImages)
+    {
+        TIconLibrary library;
+        library.LoadFromFile(fixturePath(QStringLiteral("pe/badheader32.dll")));
+        EXPECT_EQ(iconNames(library.Icons), QStringList({ "BAD", "GOOD" }));
+        EXPECT_EQ(imageCounts(library.Icons), std::vector<int>({ 0, 1 }));
+    }
+
+    TEST(IconLibraryTest, MissingIconResourceLeavesTheLibraryAsItWas)
+    {
+        TIconLibrary library = markedLibrary();
+        try {
+            library.LoadFromFile(fixturePath(QStringLiteral("pe/missingicon32.dll")));
+            ADD_FAILURE() << "no error";
+        } catch (const EResNotFound& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Resource 999 not found"));
+        }
+        EXPECT_EQ(library.FileName, QStringLiteral("before.icl"));
+        EXPECT_EQ(iconNames(library.Icons), QStringList({ "Before" }));
+    }
+
+    TEST(IconLibraryTest, FilesThatAreNoReadableModuleChangeNothing)
+    {
+        QTemporaryDir dir;
+        QByteArray dos(128, '\0');
+        dos.replace(0, 2, "MZ");
+        TIconLibrary broken;
+        broken.Icons.AddIcon(QStringLiteral("A"), iconOf(images(picture32x32x4())));
+        const QString icl = dir.filePath(QStringLiteral("broken.icl"));
+        broken.SaveToFile(icl);
+        QByteArray bytes = readFile(icl);
+        qToLittleEndian(uint16_t(9), bytes.data() + 263 - 2); // the group names an absent icon
+        const QString paths[] = {
+            writeTemp(dir, QStringLiteral("A.ico"), readFile(QStringLiteral(":/emblo/icons/A.ico"))),
+            writeTemp(dir, QStringLiteral("dos.exe"), dos),
+            writeTemp(dir, QStringLiteral("broken.icl"), bytes),
+            dir.filePath(QStringLiteral("missing.icl")),
+        };
+        for (const QString& path : paths) {
+            SCOPED_TRACE(path.toStdString());
+            TIconLibrary library = markedLibrary();
+            library.LoadFromFile(path);
+            EXPECT_EQ(library.FileName, QStringLiteral("before.icl"))
+                << "the name changes only with the icons";
+            EXPECT_EQ(iconNames(library.Icons), QStringList({ "Before" }));
+        }
+    }
+
+    TEST(IconLibraryTest, OwnIconsAreTheFourGroups)
+    {
+        TIconLibrary library = markedLibrary();
+        library.LoadOwnIcons();
+        EXPECT_EQ(library.FileName, QCoreApplication::applicationFilePath());
+        EXPECT_EQ(iconNames(library.Icons), QStringList({ "A", "HELP", "MAINICON", "WORLD" }));
+        EXPECT_EQ(imageCounts(library.Icons), std::vector<int>({ 1, 6, 1, 6 }));
+        for (int i = 0; i < library.Icons.Count(); ++i) {
+            const TIconImageList& list = library.Icons.Icon(i)->Images();
+            for (uint16_t j = 0; j < list.Count(); ++j)
+                EXPECT_FALSE(list.Get(j)->GetHandle().isNull()) << "every own picture decodes";
+        }
+    }
+
+    TEST(IconLibraryTest, SaveThenLoadKeepsNamesOrderInfoAndBytes)
+    {
+        TIconLibrary original;
+        original.LoadOwnIcons();
+        original.Icons.SetName(0, QStringLiteral("Café €"));
+        original.Icons.AddIcon(QStringLiteral("Empty"), std::make_unique<TAdvancedIcon>());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("own.icl"));
+        original.SaveToFile(path);
+        EXPECT_EQ(original.FileName, QCoreApplication::applicationFilePath()) << "saving keeps the name";
+
+        TIconLibrary copy;
+        copy.LoadFromFile(path);
+        EXPECT_EQ(copy.FileName, path);
+        ASSERT_EQ(iconNames(copy.Icons), iconNames(original.Icons));
+        for (int i = 0; i < original.Icons.Count(); ++i) {
+            const TIconImageList& a = original.Icons.Icon(i)->Images();
+            const TIconImageList& b = copy.Icons.Icon(i)->Images();
+            ASSERT_EQ(a.Count(), b.Count());
+            for (uint16_t j = 0; j < a.Count(); ++j) {
+                EXPECT_EQ(a.Get(j)->Info(), b.Get(j)->Info());
+                EXPECT_EQ(a.Get(j)->Data(), b.Get(j)->Data());
+            }
+        }
+    }
+
+    TEST(IconLibraryTest, SaveLimitsOnTheNumberOfIcons)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("many.icl"));
+        TIconLibrary library;
+        try {
+            library.SaveToFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const EICLReadError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Unable to write Iconlibrary with no icons"));
+        }
+        EXPECT_FALSE(QFile::exists(path));
+
+        // A hundred icons with an image, the rest empty: 32867 resources fit the
+        // 16-bit offsets once the unit is 32 bytes.
+        for (int i = 1; i <= TIconLibrary::MaxIcons; ++i) {
+            auto icon = std::make_unique<TAdvancedIcon>();
+            if (i % 328 == 1)
+                icon->Images().Add(rawImage(8, char(i)));
+            library.Icons.AddIcon(QString(), std::move(icon));
+        }
+        library.SaveToFile(path);
+        EXPECT_EQ(le16(readFile(path), 192), 5) << "alignment shift";
+        TIconLibrary copy;
+        copy.LoadFromFile(path);
+        ASSERT_EQ(copy.Icons.Count(), 32767);
+        EXPECT_EQ(iconNames(copy.Icons), iconNames(library.Icons));
+        for (int i : { 0, 1, 328, 32472, 32766 }) {
+            const TIconImageList& a = library.Icons.Icon(i)->Images();
+            const TIconImageList& b = copy.Icons.Icon(i)->Images();
+            ASSERT_EQ(a.Count(), b.Count()) << i;
+            if (a.Count() > 0) {
+                EXPECT_EQ(b.Get(0)->Data(), a.Get(0)->Data()) << i;
+            }
+        }
+
+        library.Icons.AddIcon(QString(), iconOf(images(rawImage(8, 'x'))));
+        QFile::remove(path);
+        try {
+            library.SaveToFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const EICLReadError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Iconlibraries with more than 32767 are not possible"));
+        }
+        EXPECT_FALSE(QFile::exists(path));
+    }
+
+    TEST(IconLibraryTest, TooManyResourcesForSixteenBitOffsetsAreRefused)
+    {
+        // 65534 small resources after a 1.1 MB table and names area fit no unit: each
+        // larger unit pads every resource to it. The save refuses instead of trying.
+        TIconLibrary library;
+        for (int i = 1; i <= TIconLibrary::MaxIcons; ++i)
+            library.Icons.AddIcon(QString(), iconOf(images(rawImage(8, 'x'))));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("full.icl"));
+        try {
+            library.SaveToFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const EICLReadError& error) {
+            EXPECT_EQ(error.message(),
+                QStringLiteral(
+                    "Cannot write %1: its icons and images are too many to be addressed in an icon library.")
+                    .arg(path));
+        }
+        EXPECT_FALSE(QFile::exists(path));
+    }
+
+} // namespace
+} // namespace emblo
