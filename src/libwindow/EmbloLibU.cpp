@@ -1,15 +1,210 @@
 #include "libwindow/EmbloLibU.h"
 
+#include "icons/AdvancedIcon.h"
+#include "library/IconLibrary.h"
+#include "libwindow/ImagePictures.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/DialogService.h"
+
+#include <QLabel>
+#include <QShowEvent>
+
 namespace emblo {
 
 TEmbloLibF::TEmbloLibF(QWidget* parent)
     : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("EmbloLibF"));
-    setWindowTitle(QStringLiteral("Emblo Library"));
-    // The editor alone decides when the program ends.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    resize(672, 568);
+    buildWindow();
+    FormCreate();
+}
+
+TEmbloLibF::~TEmbloLibF()
+{
+    // The lists refer to the icons; empty them before the icons go.
+    LIBListBox->Clear();
+    ICOListBox->Clear();
+    FormDestroy();
+}
+
+void TEmbloLibF::FormCreate()
+{
+    CurrentIcon = std::make_unique<TAdvancedIcon>();
+    IconLib = std::make_unique<TIconLibrary>();
+    ImageCopied = false;
+}
+
+void TEmbloLibF::FormShow()
+{
+    IconLib->LoadOwnIcons();
+    ShowLibrary();
+}
+
+void TEmbloLibF::FormDestroy()
+{
+    CurrentIcon.reset();
+    IconLib.reset();
+    CopiedImage.reset();
+}
+
+void TEmbloLibF::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Only a show from hidden reloads the own icons; a window restored from the task bar
+    // keeps what it shows.
+    if (event->spontaneous())
+        return;
+    try {
+        FormShow();
+    } catch (const std::exception& error) {
+        showException(error);
+    }
+}
+
+void TEmbloLibF::ShowLibrary()
+{
+    const TIconList& icons = IconLib->Icons;
+    std::vector<TOwnerDrawListBox::Item> items;
+    items.reserve(size_t(icons.Count()));
+    for (int i = 0; i < icons.Count(); ++i)
+        items.push_back({ icons.Name(i), icons.Icon(i) });
+    LIBListBox->SetItems(std::move(items));
+    LIBNameLabel->setText(QStringLiteral(" Library: ") + IconLib->FileName);
+    if (LIBListBox->Count() > 0) {
+        LIBListBox->SetItemIndex(0);
+        SelectLibraryIcon();
+    }
+}
+
+void TEmbloLibF::ShowIconImages()
+{
+    const TIconImageList& images = CurrentIcon->Images();
+    ICOCountLabel->setText(QStringLiteral("Number of Subicons: %1").arg(images.Count()));
+    std::vector<TOwnerDrawListBox::Item> items;
+    items.reserve(images.Count());
+    for (uint16_t i = 0; i < images.Count(); ++i)
+        items.push_back({ QString::number(i + 1), images.Get(i) });
+    ICOListBox->SetItems(std::move(items));
+    if (ICOListBox->Count() > 0)
+        ICOListBox->SetItemIndex(0);
+}
+
+void TEmbloLibF::SelectLibraryIcon()
+{
+    const int index = LIBListBox->ItemIndex();
+    if (index < 0)
+        return;
+    const ListItemObject object = LIBListBox->Object(index);
+    const auto* icon = std::get_if<TAdvancedIcon*>(&object);
+    if (icon == nullptr || *icon == nullptr)
+        return;
+    CurrentIcon->Assign(**icon);
+    ShowIconImages();
+}
+
+void TEmbloLibF::StoreCurrentIcon()
+{
+    const int index = LIBListBox->ItemIndex();
+    if (index >= 0 && index < IconLib->Icons.Count())
+        IconLib->Icons.Icon(index)->Assign(*CurrentIcon);
+}
+
+void TEmbloLibF::LIBListBoxClick()
+{
+    SelectLibraryIcon();
+}
+
+bool TEmbloLibF::iconSelected() const
+{
+    const int index = LIBListBox->ItemIndex();
+    return index >= 0 && index < IconLib->Icons.Count();
+}
+
+bool TEmbloLibF::imageSelected() const
+{
+    return ICOListBox->ItemIndex() >= 0 && CurrentIcon->Images().Count() > 0;
+}
+
+TIconImage* TEmbloLibF::selectedImage() const
+{
+    if (!imageSelected())
+        return nullptr;
+    const int index = ICOListBox->ItemIndex();
+    return index <= TIconImageList::MaxCount ? CurrentIcon->Images().Get(uint16_t(index)) : nullptr;
+}
+
+QString TEmbloLibF::LibraryLabelText() const
+{
+    return LIBNameLabel->text();
+}
+
+QString TEmbloLibF::CountLabelText() const
+{
+    return ICOCountLabel->text();
+}
+
+namespace {
+
+    // The first image of the library's icon at the index, when the item still refers to
+    // that icon; nullptr otherwise.
+    const TIconImage* firstImageOfItem(const TIconLibrary& library, const TOwnerDrawListBox* list, int index)
+    {
+        if (index < 0 || index >= library.Icons.Count())
+            return nullptr;
+        const ListItemObject object = list->Object(index);
+        const auto* icon = std::get_if<TAdvancedIcon*>(&object);
+        if (icon == nullptr || *icon == nullptr || *icon != library.Icons.Icon(index))
+            return nullptr;
+        return (*icon)->Images().Get(0);
+    }
+
+    const TIconImage* imageAt(const TAdvancedIcon& icon, int index)
+    {
+        if (index < 0 || index >= icon.Images().Count())
+            return nullptr;
+        return icon.Images().Get(uint16_t(index));
+    }
+
+    int heightOf(const TIconImage& image)
+    {
+        return ImageDisplaySize(image).height() + 4;
+    }
+
+} // namespace
+
+void TEmbloLibF::LIBListBoxMeasureItem(TOwnerDrawListBox* list, int index, int& height)
+{
+    if (const TIconImage* image = firstImageOfItem(*IconLib, list, index))
+        height = heightOf(*image);
+}
+
+void TEmbloLibF::ICOListBoxMeasureItem(TOwnerDrawListBox*, int index, int& height)
+{
+    if (const TIconImage* image = imageAt(*CurrentIcon, index))
+        height = heightOf(*image);
+}
+
+void TEmbloLibF::LIBListBoxDrawItem(
+    TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState)
+{
+    drawImageItem(firstImageOfItem(*IconLib, list, index), list, index, canvas, rect);
+}
+
+void TEmbloLibF::ICOListBoxDrawItem(
+    TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState)
+{
+    drawImageItem(imageAt(*CurrentIcon, index), list, index, canvas, rect);
+}
+
+void TEmbloLibF::drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list, int index,
+    TCanvas& canvas, const TRect& rect) const
+{
+    if (image == nullptr)
+        return;
+    canvas.FillRect(rect);
+    const QString text = list->Text(index);
+    const ItemPlacement at = PlaceListItem(rect, ImageDisplaySize(*image), canvas.TextHeight(text));
+    image->Draw(canvas, at.image.x(), at.image.y());
+    canvas.TextOut(at.text.x(), at.text.y(), text);
 }
 
 } // namespace emblo

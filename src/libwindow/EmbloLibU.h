@@ -1,16 +1,139 @@
 #pragma once
 
+#include "libwindow/OwnerDrawListBox.h"
+
 #include <QMainWindow>
+#include <QString>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
 
 namespace emblo {
 
-// The library window: created hidden at start, shown by the editor's Tools, "&Library".
-// Closing it only hides it; it goes away with the program.
+class TAdvancedIcon;
+class TBitmap;
+class TIconImage;
+class TIconLibrary;
+struct FileDialogOptions;
+
+// The library window: one icon library on the left, the images of the selected icon on
+// the right, and the commands between them. Created hidden at start and shown by the
+// editor's Tools, "&Library"; every show reloads the program's own icons. Closing it only
+// hides it; it goes away with the program.
 class TEmbloLibF : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit TEmbloLibF(QWidget* parent = nullptr);
+    ~TEmbloLibF() override;
+
+    // The list operations.
+    void ShowLibrary();
+    void ShowIconImages();
+    void SelectLibraryIcon();
+    void StoreCurrentIcon();
+
+    // Measuring and drawing of the two lists.
+    void LIBListBoxMeasureItem(TOwnerDrawListBox* list, int index, int& height);
+    void ICOListBoxMeasureItem(TOwnerDrawListBox* list, int index, int& height);
+    void LIBListBoxDrawItem(
+        TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state);
+    void ICOListBoxDrawItem(
+        TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state);
+    void LIBListBoxClick();
+
+    // Commands of the buttons and menus.
+    void LoadICOClick();
+    void ButtonSaveIconClick();
+    void LoadLIBClick();
+    void SaveLIBClick();
+    void ButtonClearLibraryClick();
+    void Button1Click();
+    void ButtonDeleteLIBIconClick();
+    void Rename1Click();
+    void ButtonSizeSortClick();
+    void ButtonColorSortClick();
+    void ButtonDeleteIconImageClick();
+    void btncopyIcoImageClick();
+    void btnAddIcoImageClick();
+    void ButtonEditIconImageClick();
+    void btnsavebmpClick();
+    void SaveImageasGIF1Click();
+    void giftransClick();
+
+    // The window's own "&Transparent GIF" option.
+    bool GifTransparent() const;
+
+    // What the window holds: the library, the working copy of the selected icon and the
+    // image kept by Copy (nullptr before the first Copy).
+    TIconLibrary& Library() { return *IconLib; }
+    TAdvancedIcon& Current() { return *CurrentIcon; }
+    const TIconImage* Copied() const { return CopiedImage.get(); }
+    bool HasCopiedImage() const { return ImageCopied; }
+
+    TOwnerDrawListBox* LibraryList() const { return LIBListBox; }
+    TOwnerDrawListBox* ImageList() const { return ICOListBox; }
+    QString LibraryLabelText() const;
+    QString CountLabelText() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+
+    void buildWindow();
+    QWidget* buildButtonPanel(QWidget* parent);
+    QGroupBox* buildIconsGroup(QWidget* parent);
+    QGroupBox* buildImagesGroup(QWidget* parent);
+    QGroupBox* buildLibraryGroup(QWidget* parent);
+    QWidget* buildImagePanel(QWidget* parent);
+    void buildMenu();
+    void buildPopupMenu();
+    QPushButton* button(
+        QWidget* parent, const char* name, const QString& caption, void (TEmbloLibF::*handler)());
+
+    // An icon counts as selected when the left list's selection lies inside the library; an
+    // image when the right list has a selection and the working copy has images.
+    bool iconSelected() const;
+    bool imageSelected() const;
+    TIconImage* selectedImage() const;
+    void drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list, int index, TCanvas& canvas,
+        const TRect& rect) const;
+    void reportUnreadLibrary(const QString& fileName);
+    void raiseEditor(QWidget* editor);
+
+    // Controls, named as designed.
+    QLabel* LIBNameLabel = nullptr;
+    TOwnerDrawListBox* LIBListBox = nullptr;
+    QWidget* Panel = nullptr;
+    QWidget* PanelIcon = nullptr;
+    QLabel* ICOCountLabel = nullptr;
+    TOwnerDrawListBox* ICOListBox = nullptr;
+    QMenu* libpop = nullptr;
+    QAction* giftrans = nullptr;
+
+    std::unique_ptr<TIconLibrary> IconLib;
+    std::unique_ptr<TAdvancedIcon> CurrentIcon;
+    std::unique_ptr<TIconImage> CopiedImage;
+    bool ImageCopied = false;
 };
+
+namespace EmbloLibU {
+    // The file dialogs of the library window, with their filters and default extensions.
+    // ICOOpenDialog's multiple selection is chosen by the command that runs it.
+    FileDialogOptions ICOOpenDialog();
+    FileDialogOptions LIBOpenDialog();
+    FileDialogOptions ICOSaveDialog();
+    FileDialogOptions LIBSaveDialog();
+    FileDialogOptions SaveDialog1();
+    FileDialogOptions gifsave();
+} // namespace EmbloLibU
 
 } // namespace emblo

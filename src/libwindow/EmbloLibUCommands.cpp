@@ -1,0 +1,254 @@
+// The commands of the library window's buttons and menus.
+#include "libwindow/EmbloLibU.h"
+
+#include "editor/EmbloU.h"
+#include "icons/AdvancedIcon.h"
+#include "library/IconLibrary.h"
+#include "libwindow/ImagePictures.h"
+#include "platform/widgets/DialogService.h"
+#include "shared/Bitmap.h"
+#include "shared/GifExport.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace emblo {
+
+namespace EmbloLibU {
+
+    FileDialogOptions ICOOpenDialog()
+    {
+        return { QString(), QStringLiteral("Icons (*.ico)|*.ico"), "ico", {}, false };
+    }
+
+    FileDialogOptions LIBOpenDialog()
+    {
+        return { QString(), QStringLiteral("Libraries (*.exe; *.dll;*.icl)|*.exe;*.dll;*.icl"), QString(),
+            QCoreApplication::applicationDirPath(), false };
+    }
+
+    FileDialogOptions ICOSaveDialog()
+    {
+        return { QString(), QStringLiteral("Icons (*.ico)|*.ico"), "ico", {}, false };
+    }
+
+    FileDialogOptions LIBSaveDialog()
+    {
+        return { QString(), QStringLiteral("Iconlibraries (*.icl)|*.icl"), "icl", {}, true };
+    }
+
+    FileDialogOptions SaveDialog1()
+    {
+        return { QString(), QStringLiteral("BMP Files|*.bmp"), "bmp", {}, false };
+    }
+
+    FileDialogOptions gifsave()
+    {
+        return { QString(), QStringLiteral("GIF Files|*.gif"), "gif", {}, false };
+    }
+
+} // namespace EmbloLibU
+
+void TEmbloLibF::LoadICOClick()
+{
+    const std::optional<QString> fileName = dialogs().openFileName(this, EmbloLibU::ICOOpenDialog());
+    if (!fileName)
+        return;
+    CurrentIcon->LoadFromFile(*fileName);
+    IconLib->Icons.Clear();
+    ShowLibrary();
+    ShowIconImages();
+}
+
+void TEmbloLibF::ButtonSaveIconClick()
+{
+    if (CurrentIcon->Images().Count() == 0)
+        return;
+    if (const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::ICOSaveDialog()))
+        CurrentIcon->SaveToFile(*fileName);
+}
+
+void TEmbloLibF::LoadLIBClick()
+{
+    const std::optional<QString> fileName = dialogs().openFileName(this, EmbloLibU::LIBOpenDialog());
+    if (!fileName)
+        return;
+    // A file the library does not take leaves everything as it was: the label keeps naming
+    // the file whose icons are shown, and the user learns why nothing changed.
+    const QString shownFile = IconLib->FileName;
+    const TAdvancedIcon* shownFirst = IconLib->Icons.IsEmpty() ? nullptr : IconLib->Icons.Icon(0);
+    IconLib->LoadFromFile(*fileName);
+    const bool replaced = IconLib->FileName != shownFile
+        || (!IconLib->Icons.IsEmpty() && IconLib->Icons.Icon(0) != shownFirst);
+    ShowLibrary();
+    if (!replaced || IconLib->Icons.IsEmpty())
+        reportUnreadLibrary(*fileName);
+}
+
+void TEmbloLibF::reportUnreadLibrary(const QString& fileName)
+{
+    dialogs().message(this, ApplicationTitle(),
+        QStringLiteral("No icons could be read from the file %1.").arg(QDir::toNativeSeparators(fileName)),
+        MessageKind::Warning);
+}
+
+void TEmbloLibF::SaveLIBClick()
+{
+    if (IconLib->Icons.IsEmpty())
+        return;
+    if (const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::LIBSaveDialog()))
+        IconLib->SaveToFile(*fileName);
+}
+
+void TEmbloLibF::ButtonClearLibraryClick()
+{
+    IconLib->Icons.Clear();
+    CurrentIcon->Images().Clear();
+    ShowLibrary();
+    ShowIconImages();
+}
+
+void TEmbloLibF::Button1Click()
+{
+    const std::optional<QStringList> fileNames = dialogs().openFileNames(this, EmbloLibU::ICOOpenDialog());
+    if (!fileNames || fileNames->isEmpty())
+        return;
+    for (const QString& fileName : *fileNames) {
+        auto icon = std::make_unique<TAdvancedIcon>();
+        // A file that is not an icon still adds an icon, without images; one that cannot
+        // be opened ends the loop, keeping the icons added before it.
+        icon->LoadFromFile(fileName);
+        IconLib->Icons.AddIcon(QFileInfo(fileName).completeBaseName(), std::move(icon));
+    }
+    ShowLibrary();
+}
+
+void TEmbloLibF::ButtonDeleteLIBIconClick()
+{
+    if (!iconSelected())
+        return;
+    IconLib->Icons.Delete(LIBListBox->ItemIndex());
+    ShowLibrary();
+}
+
+void TEmbloLibF::Rename1Click()
+{
+    if (!iconSelected())
+        return;
+    const int index = LIBListBox->ItemIndex();
+    const QString preset = IconLib->Icons.Name(index);
+    const QString name
+        = dialogs()
+              .inputText(this, QStringLiteral("Icon Rename"), QStringLiteral("Rename to:"), preset)
+              .value_or(preset);
+    if (!name.isEmpty())
+        IconLib->Icons.SetName(index, name);
+    ShowLibrary();
+}
+
+void TEmbloLibF::ButtonSizeSortClick()
+{
+    CurrentIcon->Images().SortBySize();
+    ShowIconImages();
+    StoreCurrentIcon();
+}
+
+void TEmbloLibF::ButtonColorSortClick()
+{
+    CurrentIcon->Images().SortByColors();
+    ShowIconImages();
+    StoreCurrentIcon();
+}
+
+void TEmbloLibF::ButtonDeleteIconImageClick()
+{
+    if (selectedImage() == nullptr || CurrentIcon->Images().Count() <= 1)
+        return;
+    CurrentIcon->Images().Delete(uint16_t(ICOListBox->ItemIndex()));
+    ShowIconImages();
+    StoreCurrentIcon();
+}
+
+void TEmbloLibF::btncopyIcoImageClick()
+{
+    const TIconImage* image = selectedImage();
+    if (image == nullptr)
+        return;
+    CopiedImage = TIconImage::CreateCopy(*image);
+    ImageCopied = true;
+}
+
+void TEmbloLibF::btnAddIcoImageClick()
+{
+    if (!ImageCopied || !CopiedImage)
+        return;
+    CurrentIcon->Images().Add(TIconImage::CreateCopy(*CopiedImage));
+    ShowIconImages();
+    StoreCurrentIcon();
+}
+
+void TEmbloLibF::ButtonEditIconImageClick()
+{
+    const TIconImage* image = selectedImage();
+    if (image == nullptr)
+        return;
+    if (ImageDisplaySize(*image) != QSize(32, 32)) {
+        dialogs().message(nullptr, ApplicationTitle(), QStringLiteral("Only 32x32 Icons can be edited"),
+            MessageKind::Plain);
+        return;
+    }
+    TEmbloF* editor = EmbloF();
+    if (editor == nullptr)
+        return;
+    TBitmap picture(32, 32);
+    image->Draw(picture.Canvas(), 0, 0);
+    EmbloU::EditorBitmap().Assign(picture);
+    editor->RebuildView();
+    raiseEditor(editor);
+}
+
+void TEmbloLibF::raiseEditor(QWidget* editor)
+{
+    // The picture control shows the editor's bitmap; it repaints with its new pixels.
+    if (auto* picture = editor->findChild<QWidget*>(QStringLiteral("Editor")))
+        picture->update();
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+}
+
+void TEmbloLibF::btnsavebmpClick()
+{
+    const TIconImage* image = selectedImage();
+    if (image == nullptr)
+        return;
+    const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::SaveDialog1());
+    if (!fileName)
+        return;
+    ImageOnWhite(*image).SaveToFile(*fileName);
+}
+
+void TEmbloLibF::SaveImageasGIF1Click()
+{
+    const TIconImage* image = selectedImage();
+    if (image == nullptr)
+        return;
+    const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::gifsave());
+    if (!fileName)
+        return;
+    SaveAsGif(ImageOnWhite(*image), GifFileName(*fileName), GifTransparent());
+}
+
+void TEmbloLibF::giftransClick()
+{
+    giftrans->setChecked(!giftrans->isChecked());
+}
+
+bool TEmbloLibF::GifTransparent() const
+{
+    return giftrans->isChecked();
+}
+
+} // namespace emblo

@@ -1,0 +1,237 @@
+// The library window's controls and menus, placed as designed.
+#include "libwindow/EmbloLibU.h"
+
+#include "platform/widgets/Application.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace emblo {
+
+namespace {
+
+    constexpr int kLabelHeight = 31;
+    constexpr int kLibraryListWidth = 249;
+    constexpr int kPanelWidth = 192;
+    constexpr int kCountLabelHeight = 41;
+    constexpr int kButtonWidth = 100;
+    constexpr int kButtonHeight = 25;
+
+    QLabel* panelLabel(QWidget* parent, const char* name, int height, Qt::Alignment alignment)
+    {
+        auto* label = new QLabel(parent);
+        label->setObjectName(QLatin1String(name));
+        label->setFixedHeight(height);
+        label->setAlignment(alignment | Qt::AlignVCenter);
+        return label;
+    }
+
+    QVBoxLayout* groupLayout(QGroupBox* group)
+    {
+        auto* layout = new QVBoxLayout(group);
+        layout->setSpacing(4);
+        layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        return layout;
+    }
+
+} // namespace
+
+QPushButton* TEmbloLibF::button(
+    QWidget* parent, const char* name, const QString& caption, void (TEmbloLibF::*handler)())
+{
+    auto* pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(QLatin1String(name));
+    pushButton->setFixedSize(kButtonWidth, kButtonHeight);
+    pushButton->setAutoDefault(false);
+    connect(pushButton, &QPushButton::clicked, this, guarded([this, handler] { (this->*handler)(); }));
+    return pushButton;
+}
+
+void TEmbloLibF::buildWindow()
+{
+    setObjectName(QStringLiteral("EmbloLibF"));
+    setWindowTitle(QStringLiteral("Emblo Library"));
+    // The editor alone decides when the program ends.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(672, 568);
+
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    LIBNameLabel = panelLabel(client, "LIBNameLabel", kLabelHeight, Qt::AlignLeft);
+    column->addWidget(LIBNameLabel);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    LIBListBox = new TOwnerDrawListBox(client);
+    LIBListBox->setObjectName(QStringLiteral("LIBListBox"));
+    LIBListBox->setFixedWidth(kLibraryListWidth);
+    LIBListBox->OnMeasureItem
+        = [this](int index, int& height) { LIBListBoxMeasureItem(LIBListBox, index, height); };
+    LIBListBox->OnDrawItem = [this](int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state) {
+        LIBListBoxDrawItem(LIBListBox, index, canvas, rect, state);
+    };
+    connect(LIBListBox, &TOwnerDrawListBox::Click, this, guarded([this] { LIBListBoxClick(); }));
+    row->addWidget(LIBListBox);
+    Panel = buildButtonPanel(client);
+    row->addWidget(Panel);
+    PanelIcon = buildImagePanel(client);
+    row->addWidget(PanelIcon, 1);
+    column->addLayout(row, 1);
+    setCentralWidget(client);
+
+    buildMenu();
+    buildPopupMenu();
+}
+
+QWidget* TEmbloLibF::buildButtonPanel(QWidget* parent)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("Panel"));
+    panel->setFixedWidth(kPanelWidth);
+    auto* layout = new QVBoxLayout(panel);
+    layout->addWidget(buildIconsGroup(panel));
+    layout->addWidget(buildImagesGroup(panel));
+    layout->addWidget(buildLibraryGroup(panel));
+    layout->addStretch(1);
+    return panel;
+}
+
+QGroupBox* TEmbloLibF::buildIconsGroup(QWidget* parent)
+{
+    auto* group = new QGroupBox(QStringLiteral("Icons"), parent);
+    group->setObjectName(QStringLiteral("GroupBox3"));
+    QVBoxLayout* layout = groupLayout(group);
+    layout->addWidget(
+        button(group, "ButtonLoadIcon", QStringLiteral("Load &Icon"), &TEmbloLibF::LoadICOClick));
+    layout->addWidget(
+        button(group, "ButtonSaveIcon", QStringLiteral("Sa&ve Icon"), &TEmbloLibF::ButtonSaveIconClick));
+    return group;
+}
+
+QGroupBox* TEmbloLibF::buildImagesGroup(QWidget* parent)
+{
+    auto* group = new QGroupBox(QStringLiteral("Icon Images"), parent);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    QVBoxLayout* layout = groupLayout(group);
+    layout->addWidget(
+        button(group, "ButtonSizeSort", QStringLiteral("Sort Size"), &TEmbloLibF::ButtonSizeSortClick));
+    layout->addWidget(
+        button(group, "ButtonColorSort", QStringLiteral("Sort Colors"), &TEmbloLibF::ButtonColorSortClick));
+
+    // Copy and Add share one row, each half as wide as the others.
+    auto* pair = new QWidget(group);
+    pair->setFixedSize(kButtonWidth, kButtonHeight);
+    auto* pairLayout = new QHBoxLayout(pair);
+    pairLayout->setContentsMargins(0, 0, 0, 0);
+    pairLayout->setSpacing(0);
+    QPushButton* copy
+        = button(pair, "btncopyIcoImage", QStringLiteral("Copy"), &TEmbloLibF::btncopyIcoImageClick);
+    QPushButton* add
+        = button(pair, "btnAddIcoImage", QStringLiteral("Add"), &TEmbloLibF::btnAddIcoImageClick);
+    copy->setFixedWidth(kButtonWidth / 2);
+    add->setFixedWidth(kButtonWidth / 2);
+    pairLayout->addWidget(copy);
+    pairLayout->addWidget(add);
+    layout->addWidget(pair);
+
+    layout->addWidget(button(
+        group, "ButtonDeleteIconImage", QStringLiteral("Delete"), &TEmbloLibF::ButtonDeleteIconImageClick));
+    layout->addWidget(button(group, "ButtonEditIconImage", QStringLiteral("Copy to Editor"),
+        &TEmbloLibF::ButtonEditIconImageClick));
+    return group;
+}
+
+QGroupBox* TEmbloLibF::buildLibraryGroup(QWidget* parent)
+{
+    auto* group = new QGroupBox(QStringLiteral("Icon Library"), parent);
+    group->setObjectName(QStringLiteral("GroupBox2"));
+    QVBoxLayout* layout = groupLayout(group);
+    layout->addWidget(button(group, "ButtonLoadLibrary", QStringLiteral("&Load"), &TEmbloLibF::LoadLIBClick));
+    layout->addWidget(button(group, "ButtonSaveLibrary", QStringLiteral("&Save"), &TEmbloLibF::SaveLIBClick));
+    layout->addWidget(
+        button(group, "ButtonClearLibrary", QStringLiteral("&Clear"), &TEmbloLibF::ButtonClearLibraryClick));
+    layout->addWidget(button(group, "Button1", QStringLiteral("Load Icon"), &TEmbloLibF::Button1Click));
+    layout->addWidget(button(
+        group, "ButtonDeleteLIBIcon", QStringLiteral("&Delete Icon"), &TEmbloLibF::ButtonDeleteLIBIconClick));
+    return group;
+}
+
+QWidget* TEmbloLibF::buildImagePanel(QWidget* parent)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("PanelIcon"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ICOCountLabel = panelLabel(panel, "ICOCountLabel", kCountLabelHeight, Qt::AlignHCenter);
+    layout->addWidget(ICOCountLabel);
+    ICOListBox = new TOwnerDrawListBox(panel);
+    ICOListBox->setObjectName(QStringLiteral("ICOListBox"));
+    ICOListBox->OnMeasureItem
+        = [this](int index, int& height) { ICOListBoxMeasureItem(ICOListBox, index, height); };
+    ICOListBox->OnDrawItem = [this](int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state) {
+        ICOListBoxDrawItem(ICOListBox, index, canvas, rect, state);
+    };
+    layout->addWidget(ICOListBox, 1);
+    return panel;
+}
+
+void TEmbloLibF::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                          void (TEmbloLibF::*handler)(), const QKeySequence& shortcut = {}) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        if (handler)
+            connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
+        return action;
+    };
+    const auto separator
+        = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    item(file, "LoadIcon1", QStringLiteral("Load &Icon"), &TEmbloLibF::LoadICOClick,
+        QKeySequence(Qt::CTRL | Qt::Key_F3));
+    item(file, "SaveIcon1", QStringLiteral("Sa&ve Icon"), &TEmbloLibF::ButtonSaveIconClick,
+        QKeySequence(Qt::CTRL | Qt::Key_F2));
+    separator(file, "N1");
+    item(file, "LoadLibrary1", QStringLiteral("&Load Library"), &TEmbloLibF::LoadLIBClick,
+        QKeySequence(Qt::Key_F3));
+    item(file, "SaveLibrary1", QStringLiteral("&Save Library"), &TEmbloLibF::SaveLIBClick,
+        QKeySequence(Qt::Key_F2));
+    separator(file, "N2");
+    item(file, "SaveImageasBMP1", QStringLiteral("Save Image as BMP"), &TEmbloLibF::btnsavebmpClick);
+    item(file, "SaveImageasGIF1", QStringLiteral("Save Image as GIF"), &TEmbloLibF::SaveImageasGIF1Click);
+
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("Options1"));
+    // The action flips its own tick; giftransClick is for calls from code.
+    giftrans = item(options, "giftrans", QStringLiteral("&Transparent GIF"), nullptr);
+    giftrans->setCheckable(true);
+    giftrans->setChecked(true);
+}
+
+void TEmbloLibF::buildPopupMenu()
+{
+    libpop = new QMenu(this);
+    libpop->setObjectName(QStringLiteral("libpop"));
+    QAction* rename = libpop->addAction(QStringLiteral("Rename..."));
+    rename->setObjectName(QStringLiteral("Rename1"));
+    connect(rename, &QAction::triggered, this, guarded([this] { Rename1Click(); }));
+    LIBListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(LIBListBox, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { libpop->popup(LIBListBox->viewport()->mapToGlobal(at)); });
+}
+
+} // namespace emblo

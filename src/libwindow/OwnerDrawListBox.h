@@ -1,0 +1,82 @@
+#pragma once
+
+#include "shared/Canvas.h"
+
+#include <QListView>
+#include <QString>
+#include <functional>
+#include <variant>
+#include <vector>
+
+namespace emblo {
+
+class TAdvancedIcon;
+class TIconImage;
+class OwnerDrawItems;
+
+// What an item of an owner-drawn list refers to: nothing, an icon or one image.
+using ListItemObject = std::variant<std::monostate, TAdvancedIcon*, TIconImage*>;
+
+struct TOwnerDrawState {
+    bool Selected = false;
+    bool Focused = false;
+};
+
+// A list whose items have their own heights and are drawn by the window. Every item is
+// measured once, when it is added; only the rows on screen are drawn. Items hold a text and
+// the object they refer to. One item at most is selected.
+class TOwnerDrawListBox : public QListView {
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultItemHeight = 48;
+
+    struct Item {
+        QString text;
+        ListItemObject object;
+    };
+
+    // (index, height): height comes in as DefaultItemHeight and may be changed.
+    using MeasureItemHandler = std::function<void(int index, int& height)>;
+    // (index, canvas, rect, state): draws one item into rect of the canvas. The canvas comes
+    // prepared: the list's font, the brush in the background or selection colour.
+    using DrawItemHandler
+        = std::function<void(int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state)>;
+
+    explicit TOwnerDrawListBox(QWidget* parent = nullptr);
+    ~TOwnerDrawListBox() override;
+
+    MeasureItemHandler OnMeasureItem;
+    DrawItemHandler OnDrawItem;
+
+    // Replaces every item; each is measured as it is added, and nothing is repainted until
+    // all are in. The selection is cleared.
+    void SetItems(std::vector<Item> items);
+    void Clear() { SetItems({}); }
+
+    int Count() const;
+    QString Text(int index) const;
+    ListItemObject Object(int index) const;
+    int ItemHeight(int index) const;
+
+    // The selected item, -1 for none. Setting it from code does not run OnClick.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+    // The font the canvas draws item texts with.
+    const TFont& CanvasFont() const { return canvasFont_; }
+
+    // Draws one item as the list shows it, onto the painter at the given rectangle.
+    void PaintItem(QPainter& painter, const QRect& rect, int index, TOwnerDrawState state) const;
+
+signals:
+    // The user chose an item, by mouse or keyboard.
+    void Click();
+
+private:
+    OwnerDrawItems* items_;
+    TFont canvasFont_;
+    bool settingIndex_ = false;
+};
+
+} // namespace emblo
