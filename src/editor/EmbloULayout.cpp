@@ -103,6 +103,7 @@ void TEmbloF::buildWindow()
     // A label rather than showMessage: hovering a menu would clear a message.
     statusText = new QLabel(StatusBar1);
     statusText->setObjectName(QStringLiteral("StatusText"));
+    statusText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusBar1->addWidget(statusText, 1);
 
     buildToolbar(Panel1);

@@ -31,9 +31,10 @@ namespace {
         p.drawLine(10, 4, 13, 4);
     }
 
-    void drawPenWidth(QPainter& p, int width)
+    // One, two or three picture pixels: bars 2, 4 and 6 pixels high.
+    void drawPenWidth(QPainter& p, int cells)
     {
-        p.fillRect(QRect(2, 8 - width, 12, 2 * width - 1), Qt::black);
+        p.fillRect(QRect(2, 8 - cells, 12, 2 * cells), Qt::black);
     }
 
     void drawBucket(QPainter& p)

@@ -8,6 +8,8 @@
 
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QToolButton>
 
 namespace emblo::test {
@@ -332,6 +334,23 @@ namespace {
         EXPECT_FALSE(library.isVisible());
         action("Library1")->trigger();
         EXPECT_TRUE(library.isVisible());
+    }
+
+    TEST_F(EditorWindowTest, ClosingTheEditorEndsTheProgramWhileTheLibraryIsOpen)
+    {
+        open().show();
+        QWidget library;
+        library.setAttribute(Qt::WA_QuitOnClose, false);
+        window->SetLibraryWindow(&library);
+        window->Library1Click();
+        QTimer::singleShot(0, window.get(), [this] { window->close(); });
+        // A guard so that a window that fails to end the loop fails the test instead of hanging it.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_FALSE(window->isVisible());
     }
 
     TEST_F(EditorWindowTest, AboutShowsTitleAuthorAndNoInventedAddresses)
