@@ -42,7 +42,8 @@ namespace {
         return image;
     }
 
-    TColorPickerButton* colorChooser(QWidget* parent, const char* name, const QRect& geometry, const QString& hint)
+    TColorPickerButton* colorChooser(
+        QWidget* parent, const char* name, const QRect& geometry, const QString& hint)
     {
         auto* chooser = new TColorPickerButton(parent);
         chooser->setObjectName(QLatin1String(name));
@@ -95,7 +96,8 @@ void TEmbloF::buildWindow()
     const int middleHeight = kClientHeight - kPanel1Height - kStatusBarHeight;
     Panel1 = panel(client, "Panel1", QRect(0, 0, kClientWidth, kPanel1Height));
     Panel2 = panel(client, "Panel2", QRect(0, kPanel1Height, kClientWidth - kPanel3Width, middleHeight));
-    Panel3 = panel(client, "Panel3", QRect(kClientWidth - kPanel3Width, kPanel1Height, kPanel3Width, middleHeight));
+    Panel3 = panel(
+        client, "Panel3", QRect(kClientWidth - kPanel3Width, kPanel1Height, kPanel3Width, middleHeight));
     StatusBar1 = new QStatusBar(client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -157,15 +159,16 @@ void TEmbloF::buildDrawingArea(QWidget* parent)
     Bevel1->setGeometry(32, 8, 273, 273);
     pic = picture(parent, "pic", QRect(40, 16, 256, 256), true);
     pic->setCursor(Qt::CrossCursor);
-    connect(pic, &TImage::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-        guarded([&] { picMouseDown(button, shift, x, y); })();
-    });
-    connect(pic, &TImage::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
-        guarded([&] { picMouseMove(shift, x, y); })();
-    });
-    connect(pic, &TImage::MouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-        guarded([&] { picMouseUp(button, shift, x, y); })();
-    });
+    connect(pic, &TImage::MouseDown, this,
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+            guarded([&] { picMouseDown(button, shift, x, y); })();
+        });
+    connect(pic, &TImage::MouseMove, this,
+        [this](Qt::KeyboardModifiers shift, int x, int y) { guarded([&] { picMouseMove(shift, x, y); })(); });
+    connect(pic, &TImage::MouseUp, this,
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+            guarded([&] { picMouseUp(button, shift, x, y); })();
+        });
 
     struct ToolButton {
         QToolButton** button;
@@ -192,7 +195,8 @@ void TEmbloF::buildDrawingArea(QWidget* parent)
         button->setIcon(glyphIcon(tool.glyph));
         button->setCheckable(true);
         toolGroup->addButton(button);
-        connect(button, &QToolButton::clicked, this, guarded([this, handler = tool.handler] { (this->*handler)(); }));
+        connect(button, &QToolButton::clicked, this,
+            guarded([this, handler = tool.handler] { (this->*handler)(); }));
         *tool.button = button;
         top += 24;
     }
@@ -223,8 +227,8 @@ void TEmbloF::buildMenu()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption, void (TEmbloF::*handler)(),
-                          const QKeySequence& shortcut = {}) {
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                          void (TEmbloF::*handler)(), const QKeySequence& shortcut = {}) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(shortcut);
@@ -232,7 +236,8 @@ void TEmbloF::buildMenu()
             connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
         return action;
     };
-    const auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
+    const auto separator
+        = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
     const auto tick = [](QAction* action) {
         // The action flips its own tick; the handler exists for calls from code.
         action->setCheckable(true);

@@ -26,7 +26,8 @@ namespace {
     void drawPage(QPainter& p)
     {
         p.setBrush(Qt::white);
-        p.drawPolygon(QPolygon({ QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14), QPoint(3, 14) }));
+        p.drawPolygon(
+            QPolygon({ QPoint(3, 1), QPoint(10, 1), QPoint(13, 4), QPoint(13, 14), QPoint(3, 14) }));
         p.drawLine(10, 1, 10, 4);
         p.drawLine(10, 4, 13, 4);
     }
@@ -123,7 +124,8 @@ namespace {
             p.drawLine(2, 13, 13, 2);
             return;
         case Glyph::Freehand:
-            p.drawPolyline(QPolygon({ QPoint(1, 12), QPoint(4, 5), QPoint(7, 10), QPoint(10, 3), QPoint(14, 9) }));
+            p.drawPolyline(
+                QPolygon({ QPoint(1, 12), QPoint(4, 5), QPoint(7, 10), QPoint(10, 3), QPoint(14, 9) }));
             return;
         case Glyph::Ellipse:
             p.drawEllipse(QRect(1, 3, 13, 9));

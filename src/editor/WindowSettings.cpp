@@ -16,8 +16,8 @@ namespace {
 QString SettingsFileFor(const QString& programFile, const QString& configHome)
 {
     const QFileInfo program(programFile);
-    const QString fileName
-        = (program.suffix().isEmpty() ? program.fileName() : program.completeBaseName()) + QStringLiteral(".ini");
+    const QString fileName = (program.suffix().isEmpty() ? program.fileName() : program.completeBaseName())
+        + QStringLiteral(".ini");
     const QFileInfo folder(program.absolutePath());
     if (folder.isDir() && folder.isWritable())
         return QDir(program.absolutePath()).filePath(fileName);

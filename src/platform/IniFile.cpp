@@ -11,11 +11,20 @@ namespace emblo {
 
 namespace {
 
-    bool isSectionHeader(const QString& trimmed) { return trimmed.startsWith(u'[') && trimmed.endsWith(u']'); }
+    bool isSectionHeader(const QString& trimmed)
+    {
+        return trimmed.startsWith(u'[') && trimmed.endsWith(u']');
+    }
 
-    QString sectionName(const QString& trimmed) { return trimmed.mid(1, trimmed.size() - 2).trimmed(); }
+    QString sectionName(const QString& trimmed)
+    {
+        return trimmed.mid(1, trimmed.size() - 2).trimmed();
+    }
 
-    bool isComment(const QString& trimmed) { return trimmed.startsWith(u';') || trimmed.startsWith(u'#'); }
+    bool isComment(const QString& trimmed)
+    {
+        return trimmed.startsWith(u';') || trimmed.startsWith(u'#');
+    }
 
     // The key of a "Key=Value" line, or an empty string for any other line.
     QString keyOf(const QString& line)
@@ -29,9 +38,15 @@ namespace {
         return line.left(equals).trimmed();
     }
 
-    QString valueOf(const QString& line) { return line.mid(line.indexOf(u'=') + 1).trimmed(); }
+    QString valueOf(const QString& line)
+    {
+        return line.mid(line.indexOf(u'=') + 1).trimmed();
+    }
 
-    bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+    bool sameName(const QString& a, const QString& b)
+    {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    }
 
 } // namespace
 
@@ -40,7 +55,8 @@ std::optional<int> parseIniInteger(const QString& text)
     const QString trimmed = text.trimmed();
     bool ok = false;
     qlonglong value = 0;
-    if (trimmed.size() > 2 && (trimmed.startsWith(QLatin1String("0x")) || trimmed.startsWith(QLatin1String("0X")))) {
+    if (trimmed.size() > 2
+        && (trimmed.startsWith(QLatin1String("0x")) || trimmed.startsWith(QLatin1String("0X")))) {
         const QString digits = trimmed.mid(2);
         // toLongLong would accept a sign here; a hexadecimal value is digits only.
         if (digits.startsWith(u'+') || digits.startsWith(u'-'))
@@ -160,7 +176,8 @@ void TIniFile::store() const
     try {
         SaveBytesAtomically(fileName_, text.toUtf8());
     } catch (const EFCreateError&) {
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(fileName_)));
+        throw EIniFileException(
+            QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(fileName_)));
     }
 }
 

@@ -6,9 +6,9 @@
 #include "platform/widgets/ScriptedDialogService.h"
 #include "shared/Bitmap.h"
 
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QCoreApplication>
 #include <QTimer>
 #include <QToolButton>
 
@@ -17,7 +17,10 @@ namespace {
 
     using EditorWindowTest = EditorFixture;
 
-    TCanvas& view() { return EmbloU::PicBitmap().Canvas(); }
+    TCanvas& view()
+    {
+        return EmbloU::PicBitmap().Canvas();
+    }
 
     // The first pixel of the bitmap that is not of colour c, as "(x, y)", or "" when all are.
     std::string firstPixelOtherThan(const TBitmap& bitmap, TColor c)
@@ -208,10 +211,12 @@ namespace {
     {
         open();
         const auto penButtonsDown = [this] {
-            return int(control<QToolButton>("btnpen1")->isChecked()) + int(control<QToolButton>("btnpen2")->isChecked())
+            return int(control<QToolButton>("btnpen1")->isChecked())
+                + int(control<QToolButton>("btnpen2")->isChecked())
                 + int(control<QToolButton>("btnpen3")->isChecked());
         };
-        const std::pair<const char*, int> widths[] = { { "btnpen3", 24 }, { "btnpen2", 16 }, { "btnpen1", 8 } };
+        const std::pair<const char*, int> widths[]
+            = { { "btnpen3", 24 }, { "btnpen2", 16 }, { "btnpen1", 8 } };
         for (const auto& [name, width] : widths) {
             control<QToolButton>(name)->click();
             EXPECT_EQ(view().Pen.Width, width) << name;
@@ -361,7 +366,8 @@ namespace {
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_EQ(dialogs->messages[0].caption, QStringLiteral("Emblo 5"));
         EXPECT_EQ(dialogs->messages[0].text.split(u'\n'),
-            QStringList({ "Emblo 5 by the Emblo developers", "", "WebSite:", "\u2014", "", "Email:", "\u2014" }));
+            QStringList(
+                { "Emblo 5 by the Emblo developers", "", "WebSite:", "\u2014", "", "Email:", "\u2014" }));
     }
 
     TEST_F(EditorWindowTest, HelpOpensAtTheEmbloTopicAndDescribesEveryCommand)
@@ -376,12 +382,13 @@ namespace {
         EXPECT_EQ(viewer->helpFile(), EmbloU::HelpFileName());
         const QString text = viewer->toPlainText();
         const char* commands[] = { "Open...", "Save As Icon...", "Save as BMP...", "Save as GIF...", "Undo",
-            "Text Font...", "Text Caption...", "Transparent GIF", "256 Color Icons", "Library", "Contents", "About",
-            "Clear Drawing", "Preview Icon", "Pen Color", "Brush Color", "Solid Brush", "Clear Brush", "Line",
-            "Freehand", "Ellipse", "Rectangle", "Round rectangle", "FloodFill", "Pixels", "Text", "Move Up",
-            "Move Left", "Move Right", "Move Down", "Rotate", "Load Icon", "Save Icon", "Load Library",
-            "Save Library", "Save Image as BMP", "Save Image as GIF", "Sort Size", "Sort Colors", "Copy", "Add",
-            "Delete", "Copy to Editor", "Clear", "Delete Icon", "Rename..." };
+            "Text Font...", "Text Caption...", "Transparent GIF", "256 Color Icons", "Library", "Contents",
+            "About", "Clear Drawing", "Preview Icon", "Pen Color", "Brush Color", "Solid Brush",
+            "Clear Brush", "Line", "Freehand", "Ellipse", "Rectangle", "Round rectangle", "FloodFill",
+            "Pixels", "Text", "Move Up", "Move Left", "Move Right", "Move Down", "Rotate", "Load Icon",
+            "Save Icon", "Load Library", "Save Library", "Save Image as BMP", "Save Image as GIF",
+            "Sort Size", "Sort Colors", "Copy", "Add", "Delete", "Copy to Editor", "Clear", "Delete Icon",
+            "Rename..." };
         for (const char* command : commands)
             EXPECT_TRUE(text.contains(QString::fromUtf8(command))) << command;
     }

@@ -55,7 +55,8 @@ namespace {
         QPoint expected;
     };
 
-    class WindowPlacementTest : public WindowSettingsTest, public ::testing::WithParamInterface<PlacementCase> { };
+    class WindowPlacementTest : public WindowSettingsTest,
+                                public ::testing::WithParamInterface<PlacementCase> { };
 
     TEST_P(WindowPlacementTest, ReadsThePositionOrFallsBackToTheDesignedOne)
     {
@@ -97,7 +98,8 @@ namespace {
         open();
         closeEditor();
         const QByteArray text = settingsText();
-        EXPECT_TRUE(text.startsWith("[Mine]\nkey=value\n\n[EWindow]\nState=0\nleft=50\nTop=60\nWidth=")) << text.data();
+        EXPECT_TRUE(text.startsWith("[Mine]\nkey=value\n\n[EWindow]\nState=0\nleft=50\nTop=60\nWidth="))
+            << text.data();
         EXPECT_EQ(text.count("Left"), 0);
     }
 

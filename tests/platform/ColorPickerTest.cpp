@@ -37,7 +37,8 @@ namespace {
     {
         TColorPickerButton picker;
         ChangeCounter changes(picker);
-        const auto swatches = picker.findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^swatch")));
+        const auto swatches
+            = picker.findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^swatch")));
         EXPECT_EQ(swatches.size(), TColorPickerButton::standardColors().size());
         auto* red = picker.findChild<QToolButton*>(QStringLiteral("swatch0000ff"));
         ASSERT_NE(red, nullptr);

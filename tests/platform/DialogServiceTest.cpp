@@ -1,6 +1,6 @@
+#include "platform/widgets/DialogService.h"
 #include "platform/Exception.h"
 #include "platform/widgets/Application.h"
-#include "platform/widgets/DialogService.h"
 #include "platform/widgets/HelpViewer.h"
 #include "platform/widgets/ScriptedDialogService.h"
 
@@ -27,9 +27,10 @@ namespace {
     TEST(DialogServiceTest, DefaultExtensionGoesOnlyOnNamesWithoutOne)
     {
         ScopedScriptedDialogs dialogs;
-        dialogs->saveAnswers = { QStringLiteral("/tmp/dir.x/picture"), QStringLiteral("/tmp/picture.bmp"), QString() };
-        const FileDialogOptions options { QStringLiteral("Save"), QStringLiteral("Icons|*.ico"), QStringLiteral("ico"),
-            QString(), false };
+        dialogs->saveAnswers
+            = { QStringLiteral("/tmp/dir.x/picture"), QStringLiteral("/tmp/picture.bmp"), QString() };
+        const FileDialogOptions options { QStringLiteral("Save"), QStringLiteral("Icons|*.ico"),
+            QStringLiteral("ico"), QString(), false };
         EXPECT_EQ(emblo::dialogs().saveFileName(nullptr, options), QStringLiteral("/tmp/dir.x/picture.ico"));
         EXPECT_EQ(emblo::dialogs().saveFileName(nullptr, options), QStringLiteral("/tmp/picture.bmp"));
         EXPECT_EQ(emblo::dialogs().saveFileName(nullptr, options), std::nullopt); // cancelled

@@ -22,14 +22,17 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Cases, IniIntegerTest,
-        ::testing::Values(IntegerCase { "0x20", 32 }, IntegerCase { "0X1f", 31 }, IntegerCase { "0x", std::nullopt },
-            IntegerCase { "0x-5", std::nullopt }, IntegerCase { "0x1G", std::nullopt }, IntegerCase { "12", 12 },
-            IntegerCase { "-12", -12 }, IntegerCase { " 7 ", 7 }, IntegerCase { "abc", std::nullopt },
-            IntegerCase { "", std::nullopt }, IntegerCase { "1.5", std::nullopt },
+        ::testing::Values(IntegerCase { "0x20", 32 }, IntegerCase { "0X1f", 31 },
+            IntegerCase { "0x", std::nullopt }, IntegerCase { "0x-5", std::nullopt },
+            IntegerCase { "0x1G", std::nullopt }, IntegerCase { "12", 12 }, IntegerCase { "-12", -12 },
+            IntegerCase { " 7 ", 7 }, IntegerCase { "abc", std::nullopt }, IntegerCase { "", std::nullopt },
+            IntegerCase { "1.5", std::nullopt },
             IntegerCase { "2147483647", std::numeric_limits<int>::max() },
             IntegerCase { "-2147483648", std::numeric_limits<int>::min() },
-            IntegerCase { "2147483648", std::nullopt }, IntegerCase { "0x7FFFFFFF", std::numeric_limits<int>::max() },
-            IntegerCase { "0xFFFFFFFF", std::nullopt }, IntegerCase { "99999999999999999999999", std::nullopt }));
+            IntegerCase { "2147483648", std::nullopt },
+            IntegerCase { "0x7FFFFFFF", std::numeric_limits<int>::max() },
+            IntegerCase { "0xFFFFFFFF", std::nullopt },
+            IntegerCase { "99999999999999999999999", std::nullopt }));
 
     class IniFileTest : public ::testing::Test {
     protected:
@@ -55,7 +58,8 @@ namespace {
     {
         TIniFile ini(path());
         EXPECT_EQ(ini.ReadInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 207), 207);
-        EXPECT_EQ(ini.ReadString(QStringLiteral("EWindow"), QStringLiteral("Left"), QStringLiteral("d")), u"d");
+        EXPECT_EQ(
+            ini.ReadString(QStringLiteral("EWindow"), QStringLiteral("Left"), QStringLiteral("d")), u"d");
         ini.WriteInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 5);
         EXPECT_EQ(readText(), QByteArray("[EWindow]\nLeft=5\n"));
     }
@@ -78,8 +82,9 @@ namespace {
         ini.WriteInteger(QStringLiteral("EWindow"), QStringLiteral("Top"), 50);
         ini.WriteString(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v"));
         EXPECT_EQ(readText(),
-            QByteArray("; kept comment\n[Other]\nLeft=1\n\n[EWindow]\nSTATE=0\nleft=40\nTop=50\n\n[Last]\nx=y\n"
-                       "\n[New]\nKey=v\n"));
+            QByteArray(
+                "; kept comment\n[Other]\nLeft=1\n\n[EWindow]\nSTATE=0\nleft=40\nTop=50\n\n[Last]\nx=y\n"
+                "\n[New]\nKey=v\n"));
         // A second object sees what the first one stored.
         EXPECT_EQ(TIniFile(path()).ReadInteger(QStringLiteral("ewindow"), QStringLiteral("TOP"), 0), 50);
     }

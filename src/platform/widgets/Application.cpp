@@ -9,7 +9,8 @@ void showException(const std::exception& error)
 {
     const auto* ours = dynamic_cast<const Exception*>(&error);
     const QString text = ours ? ours->message() : QString::fromLocal8Bit(error.what());
-    dialogs().message(QApplication::activeWindow(), QApplication::applicationName(), text, MessageKind::Error);
+    dialogs().message(
+        QApplication::activeWindow(), QApplication::applicationName(), text, MessageKind::Error);
 }
 
 Application::Application(int& argc, char** argv)

@@ -38,8 +38,8 @@ public:
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
     // A text input box; nullopt when the user cancelled.
-    virtual std::optional<QString> inputText(QWidget* parent, const QString& caption, const QString& prompt,
-        const QString& text)
+    virtual std::optional<QString> inputText(
+        QWidget* parent, const QString& caption, const QString& prompt, const QString& text)
         = 0;
     // A message box with one OK button.
     virtual void message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind) = 0;

@@ -24,8 +24,8 @@ void HelpViewer::showTopic(const QString& helpFile, const QString& topic)
 {
     QFile file(helpFile);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw EFOpenError(QStringLiteral("The help file %1 could not be opened.")
-                              .arg(QDir::toNativeSeparators(helpFile)));
+        throw EFOpenError(
+            QStringLiteral("The help file %1 could not be opened.").arg(QDir::toNativeSeparators(helpFile)));
     }
     // The file is HTML whatever its extension, so it is handed over as HTML text.
     setSearchPaths({ QFileInfo(helpFile).absolutePath() });

@@ -76,8 +76,8 @@ std::optional<QColor> QtDialogService::chooseColor(QWidget* parent, const QColor
     return color;
 }
 
-std::optional<QString> QtDialogService::inputText(QWidget* parent, const QString& caption, const QString& prompt,
-    const QString& text)
+std::optional<QString> QtDialogService::inputText(
+    QWidget* parent, const QString& caption, const QString& prompt, const QString& text)
 {
     bool ok = false;
     const QString result = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);

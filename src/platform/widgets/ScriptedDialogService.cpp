@@ -40,8 +40,8 @@ std::optional<QColor> ScriptedDialogService::chooseColor(QWidget*, const QColor&
     return takeFront(colorAnswers, std::optional<QColor>());
 }
 
-std::optional<QString> ScriptedDialogService::inputText(QWidget*, const QString& caption, const QString& prompt,
-    const QString& text)
+std::optional<QString> ScriptedDialogService::inputText(
+    QWidget*, const QString& caption, const QString& prompt, const QString& text)
 {
     inputsAsked.append({ caption, prompt, text });
     return takeFront(inputAnswers, std::optional<QString>());
@@ -59,6 +59,9 @@ ScopedScriptedDialogs::ScopedScriptedDialogs()
     previous_ = installDialogService(std::move(service));
 }
 
-ScopedScriptedDialogs::~ScopedScriptedDialogs() { installDialogService(std::move(previous_)); }
+ScopedScriptedDialogs::~ScopedScriptedDialogs()
+{
+    installDialogService(std::move(previous_));
+}
 
 } // namespace emblo

@@ -35,8 +35,8 @@ public:
 
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
-    std::optional<QString> inputText(QWidget* parent, const QString& caption, const QString& prompt,
-        const QString& text) override;
+    std::optional<QString> inputText(
+        QWidget* parent, const QString& caption, const QString& prompt, const QString& text) override;
     void message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind) override;
 
 protected:
