@@ -1,0 +1,95 @@
+#include "Console.h"
+
+#include "platform/Exception.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#define EMBLO_ISATTY(fd) _isatty(fd)
+#else
+#include <unistd.h>
+#define EMBLO_ISATTY(fd) isatty(fd)
+#endif
+
+namespace emblo {
+
+namespace {
+
+    void write(std::FILE* stream, const QString& text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    }
+
+} // namespace
+
+QString printable(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+        else if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return result;
+}
+
+QString messageOf(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+Console::Console()
+    : errorIsTerminal_(EMBLO_ISATTY(2) != 0)
+{
+}
+
+void Console::print(const QString& text)
+{
+    write(stdout, text);
+}
+
+void Console::fail(const QString& file, const QString& reason)
+{
+    ++failures_;
+    const QString line = reason.contains(file) ? reason : file + QStringLiteral(": ") + reason;
+    writeError(QStringLiteral("emblo-lib: ") + printable(line) + QLatin1Char('\n'));
+}
+
+void Console::complain(const QString& message)
+{
+    writeError(QStringLiteral("emblo-lib: ") + printable(message) + QLatin1Char('\n'));
+}
+
+void Console::progress(int done, int total, const QString& what)
+{
+    if (!errorIsTerminal_ || total < kProgressThreshold)
+        return;
+    std::fflush(stdout);
+    write(stderr, QStringLiteral("\r\x1b[K%1/%2 %3").arg(done).arg(total).arg(printable(what)));
+    std::fflush(stderr);
+    progressShown_ = true;
+}
+
+void Console::endProgress()
+{
+    if (!progressShown_)
+        return;
+    write(stderr, QStringLiteral("\r\x1b[K"));
+    std::fflush(stderr);
+    progressShown_ = false;
+}
+
+void Console::writeError(const QString& line)
+{
+    endProgress();
+    std::fflush(stdout);
+    write(stderr, line);
+    std::fflush(stderr);
+}
+
+} // namespace emblo

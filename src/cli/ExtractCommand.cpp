@@ -1,0 +1,135 @@
+#include "Commands.h"
+#include "Console.h"
+#include "IconSource.h"
+#include "ImageOutput.h"
+#include "OutputFile.h"
+#include "PictureFacts.h"
+#include "SafeName.h"
+#include "platform/Streams.h"
+
+#include <QDir>
+
+namespace emblo {
+
+namespace {
+
+    struct ExtractOptions {
+        QDir folder;
+        bool png = false;
+        bool force = false;
+    };
+
+    // Writes one icon and, when asked, its pictures; failures are reported per file
+    // written, so one bad picture does not cost the others.
+    class Extractor {
+    public:
+        Extractor(ExtractOptions options, Console& console)
+            : options_(std::move(options))
+            , console_(console)
+        {
+        }
+
+        void extractFile(const QString& path)
+        {
+            const IconFile file = readIconFile(path);
+            const int count = int(file.icons.size());
+            for (int i = 0; i < count; ++i) {
+                if (count >= Console::kProgressThreshold)
+                    console_.progress(i, count, path);
+                extractIcon(path, file.icons[size_t(i)]);
+            }
+        }
+
+    private:
+        void extractIcon(const QString& source, const NamedIcon& named)
+        {
+            const QString icoName = names_.take(safeFileName(named.name), QStringLiteral(".ico"));
+            const TIconImageList& images = named.icon->Images();
+            if (images.Count() == 0) {
+                console_.fail(source,
+                    QStringLiteral("icon \"%1\" has no images; nothing was written for it.").arg(named.name));
+                return;
+            }
+            TMemoryStream stream;
+            named.icon->SaveToStream(stream);
+            write(source, icoName, stream.Bytes());
+            if (!options_.png)
+                return;
+            const QString base = icoName.chopped(4);
+            for (uint16_t i = 0; i < images.Count(); ++i)
+                extractPicture(source, named.name, base, *images.Get(i));
+        }
+
+        void extractPicture(
+            const QString& source, const QString& iconName, const QString& base, const TIconImage& image)
+        {
+            const PictureFacts facts = pictureFacts(image);
+            const QImage picture = exportedPicture(image);
+            const QString pngName = names_.take(
+                QStringLiteral("%1-%2x%3-%4").arg(base).arg(facts.width).arg(facts.height).arg(facts.bits),
+                QStringLiteral(".png"));
+            if (picture.isNull()) {
+                console_.fail(source,
+                    QStringLiteral("a %1x%2 picture of icon \"%3\" does not decode; %4 was not written.")
+                        .arg(facts.width)
+                        .arg(facts.height)
+                        .arg(iconName, pngName));
+                return;
+            }
+            try {
+                write(source, pngName, pngBytes(picture));
+            } catch (const std::exception& error) {
+                console_.fail(source, messageOf(error));
+            }
+        }
+
+        void write(const QString& source, const QString& name, const QByteArray& bytes)
+        {
+            const QString target = options_.folder.filePath(name);
+            try {
+                writeOutputBytes(target, options_.force, bytes);
+            } catch (const std::exception& error) {
+                console_.fail(source, messageOf(error));
+            }
+        }
+
+        ExtractOptions options_;
+        Console& console_;
+        UniqueNames names_;
+    };
+
+} // namespace
+
+void runExtract(const QStringList& arguments, Console& console)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption output(
+        QStringList { QStringLiteral("o"), QStringLiteral("output") }, QString(), QStringLiteral("DIR"));
+    const QCommandLineOption png(QStringLiteral("png"));
+    const QCommandLineOption force(QStringLiteral("force"));
+    parser.addOptions({ output, png, force });
+    if (!parseCommand(parser, QStringLiteral("extract"), arguments, console))
+        return;
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        throw EUsage(QStringLiteral("extract needs at least one file."));
+
+    const QString folder = parser.isSet(output) ? parser.value(output) : QStringLiteral(".");
+    if (folder.isEmpty())
+        throw EUsage(QStringLiteral("The output folder name is empty."));
+    if (!QDir().mkpath(folder)) {
+        console.fail(folder, QStringLiteral("The folder %1 cannot be created.").arg(folder));
+        return;
+    }
+    Extractor extractor({ QDir(folder), parser.isSet(png), parser.isSet(force) }, console);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        console.progress(int(i), int(files.size()), files.at(i));
+        try {
+            extractor.extractFile(files.at(i));
+        } catch (const std::exception& error) {
+            console.fail(files.at(i), messageOf(error));
+        }
+    }
+}
+
+} // namespace emblo

@@ -1,0 +1,120 @@
+#include "Commands.h"
+
+#include <map>
+
+#ifndef EMBLO_VERSION
+#define EMBLO_VERSION "unknown"
+#endif
+
+namespace emblo {
+
+namespace {
+
+    const char* const kToolHelp = R"(Usage: emblo-lib COMMAND [OPTIONS] FILE...
+
+Lists, extracts and packs the icons of .ico files, of Windows programs and DLLs
+(32-bit and 64-bit), of 16-bit modules and of .icl icon libraries. The kind of a
+file is found from its content, not from its name.
+
+Commands:
+  list [--json] FILE...             show the icons and images each file holds
+  extract [-o DIR] [--png] FILE...  write every icon as NAME.ico
+  pack OUT.icl IN.ico...            pack .ico files into one icon library
+  convert IN OUT.icl                put every icon of a file into an icon library
+  thumbnail [-s SIZE] IN OUT.png    write a preview of the file's first icon
+
+Options:
+  -h, --help     show this help, or a command's help after the command
+  --version      show the version
+
+Exit status: 0 when everything was done, 1 when a file failed (the other files
+are still done), 2 for a command line that cannot be followed.
+)";
+
+    const char* const kListHelp = R"(Usage: emblo-lib list [--json] FILE...
+
+Shows, for each file, its kind and its icons in order: each icon's name and, for
+each of its images, the width and height and the bits per pixel that the picture
+itself holds, the bit count its directory entry stores, the number of palette
+colours (0 for pictures without a palette) and the size in bytes.
+
+Options:
+  --json      print one JSON array with one object per file:
+              {"file", "kind": "ico"|"pe32"|"pe32+"|"ne", "icons": [{"name",
+              "images": [{"width", "height", "bits", "stored_bits", "colors",
+              "bytes", "png"}]}]}; a file that cannot be read has "error" with
+              the reason in place of "icons"
+  -h, --help  show this help
+)";
+
+    const char* const kExtractHelp = R"(Usage: emblo-lib extract [-o DIR] [--png] [--force] FILE...
+
+Writes every icon of the files as NAME.ico into DIR. Names come from the files
+and are made safe first: no path separators, no "..", no control characters, no
+leading dot or dash, at most 120 bytes; a name already used in this run gets a
+numeric suffix (NAME-2.ico).
+
+Options:
+  -o, --output DIR  the folder to write into (default: the current folder);
+                    it is created when missing
+  --png             also write each image as NAME-WxH-BPP.png
+  --force           replace existing files (they are kept otherwise, and each
+                    is reported as a failure)
+  -h, --help        show this help
+)";
+
+    const char* const kPackHelp = R"(Usage: emblo-lib pack [--force] OUT.icl IN.ico...
+
+Packs one icon per .ico file into the icon library OUT.icl, in the order given,
+each named after its file without the folder and the last extension. A file that
+cannot be read is reported and left out; the others are still packed.
+
+Options:
+  --force     replace OUT.icl if it exists (it is kept otherwise)
+  -h, --help  show this help
+)";
+
+    const char* const kConvertHelp = R"(Usage: emblo-lib convert [--force] IN OUT.icl
+
+Writes every icon of IN (a Windows program or DLL, a 16-bit module, an .icl
+library or an .ico file) into the icon library OUT.icl, with the icons' names.
+
+Options:
+  --force     replace OUT.icl if it exists (it is kept otherwise)
+  -h, --help  show this help
+)";
+
+    const char* const kThumbnailHelp = R"(Usage: emblo-lib thumbnail [-s SIZE] IN OUT.png
+
+Writes the best image of the first icon of IN as a PNG picture: the largest image
+that fits into SIZE x SIZE pixels, or, when none fits, the smallest one scaled
+down smoothly. OUT.png is replaced if it exists. A file without icons gives exit
+status 1 and no output file. File managers run this through emblo.thumbnailer.
+
+Options:
+  -s, --size SIZE  the largest width and height, 1 to 1024 (default: 128)
+  -h, --help       show this help
+)";
+
+} // namespace
+
+QString helpText(const QString& command)
+{
+    static const std::map<QString, const char*> texts {
+        { QString(), kToolHelp },
+        { QStringLiteral("list"), kListHelp },
+        { QStringLiteral("extract"), kExtractHelp },
+        { QStringLiteral("pack"), kPackHelp },
+        { QStringLiteral("convert"), kConvertHelp },
+        { QStringLiteral("thumbnail"), kThumbnailHelp },
+    };
+    const auto found = texts.find(command);
+    return found == texts.end() ? QString() : QString::fromUtf8(found->second);
+}
+
+QString versionText()
+{
+    return QStringLiteral("emblo-lib " EMBLO_VERSION "\n");
+}
+
+} // namespace emblo

@@ -1,0 +1,102 @@
+#include "IconSource.h"
+
+#include "icons/IconTypes.h"
+#include "library/16BitReader.h"
+#include "library/32BitReader.h"
+#include "library/IconLibrary.h"
+#include "platform/ByteReader.h"
+#include "platform/PeModule.h"
+#include "platform/Streams.h"
+
+#include <QFileInfo>
+
+namespace emblo {
+
+namespace {
+
+    bool hasIconHeader(const QByteArray& bytes)
+    {
+        ByteReader in(bytes);
+        const TIconHeader header = TIconHeader::Read(in);
+        return in.ok() && header.IsIcon();
+    }
+
+    IconFile readIco(const QString& path, const QByteArray& bytes)
+    {
+        auto icon = std::make_unique<TAdvancedIcon>();
+        TMemoryStream stream(bytes);
+        uint16_t count = 0;
+        icon->ReadHeader(stream, count);
+        try {
+            for (uint16_t i = 0; i < count; ++i)
+                icon->Images().Add(TFileIconImage::CreateFromStream(stream));
+        } catch (const EReadError&) {
+            throw Exception(
+                QStringLiteral("%1 is cut short: its directory names pictures beyond the end of the file.")
+                    .arg(path));
+        }
+        QString name = iconNameOf(path);
+        if (name.isEmpty())
+            name = QStringLiteral("Icon 1"); // the library's default name for a first icon
+        IconFile file { path, FileKind::Ico, {} };
+        file.icons.push_back({ name, std::move(icon) });
+        return file;
+    }
+
+    IconFile read32Bit(const QString& path, const QByteArray& bytes)
+    {
+        const auto module = PeModule::fromBytes(bytes);
+        if (!module)
+            throw Exception(
+                QStringLiteral("%1 is not a readable 32-bit or 64-bit Windows module.").arg(path));
+        T32BitReader reader(path);
+        reader.LoadModule(*module);
+        return { path, module->is64Bit() ? FileKind::Pe32Plus : FileKind::Pe32, std::move(reader.Icons) };
+    }
+
+    IconFile read16Bit(const QString& path, const QByteArray& bytes)
+    {
+        T16BitReader reader(path, bytes);
+        if (!reader.Load()) {
+            const QString reason = reader.ErrorMessage();
+            throw Exception(
+                reason.isEmpty() ? QStringLiteral("%1 is not a readable 16-bit module.").arg(path) : reason);
+        }
+        return { path, FileKind::Ne, std::move(reader.Icons) };
+    }
+
+} // namespace
+
+QString kindText(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Ico:
+        return QStringLiteral("ico");
+    case FileKind::Pe32:
+        return QStringLiteral("pe32");
+    case FileKind::Pe32Plus:
+        return QStringLiteral("pe32+");
+    case FileKind::Ne:
+        return QStringLiteral("ne");
+    }
+    return QString();
+}
+
+QString iconNameOf(const QString& path)
+{
+    return QFileInfo(path).completeBaseName();
+}
+
+IconFile readIconFile(const QString& path)
+{
+    const QByteArray bytes = ReadWholeFile(path);
+    bool is32Bit = false;
+    if (IsModuleFile(bytes, is32Bit))
+        return is32Bit ? read32Bit(path, bytes) : read16Bit(path, bytes);
+    if (hasIconHeader(bytes))
+        return readIco(path, bytes);
+    throw Exception(
+        QStringLiteral("%1 is neither an icon file nor a Windows module or icon library.").arg(path));
+}
+
+} // namespace emblo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "library/IconList.h"
+
+#include <QString>
+
+namespace emblo {
+
+enum class FileKind { Ico, Pe32, Pe32Plus, Ne };
+
+// "ico", "pe32", "pe32+" or "ne".
+QString kindText(FileKind kind);
+
+// The icons of one file, in the file's order.
+struct IconFile {
+    QString path;
+    FileKind kind = FileKind::Ico;
+    NamedIconList icons;
+};
+
+// Reads a file by its content, as the library does: "MZ" with "PE" or "NE" is a
+// module (an .icl library is one or the other), an icon header is an .ico file and
+// gives one icon named after the file. Throws Exception with the reason otherwise.
+IconFile readIconFile(const QString& path);
+
+// The name an .ico file's icon takes: the file name without its folder and last
+// extension ("a.b.ico" gives "a.b"); empty for ".ico".
+QString iconNameOf(const QString& path);
+
+} // namespace emblo

@@ -1,0 +1,79 @@
+#include "Commands.h"
+#include "Console.h"
+#include "IconSource.h"
+#include "OutputFile.h"
+#include "library/IconLibrary.h"
+
+namespace emblo {
+
+namespace {
+
+    void saveLibrary(const TIconLibrary& library, const QString& target, bool force, Console& console)
+    {
+        try {
+            writeOutput(target, force, [&library](const QString& path) { library.SaveToFile(path); });
+        } catch (const std::exception& error) {
+            console.fail(target, messageOf(error));
+        }
+    }
+
+    // Adds the icon of one .ico file, named as the library window names it.
+    void addIconFile(TIconLibrary& library, const QString& path)
+    {
+        IconFile file = readIconFile(path);
+        if (file.kind != FileKind::Ico)
+            throw Exception(
+                QStringLiteral("%1 is not an .ico file; convert takes the icons of a module or library.")
+                    .arg(path));
+        library.Icons.AddIcon(iconNameOf(path), std::move(file.icons.front().icon));
+    }
+
+} // namespace
+
+void runPack(const QStringList& arguments, Console& console)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption force(QStringLiteral("force"));
+    parser.addOption(force);
+    if (!parseCommand(parser, QStringLiteral("pack"), arguments, console))
+        return;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() < 2)
+        throw EUsage(QStringLiteral("pack needs the library to write and at least one .ico file."));
+
+    TIconLibrary library;
+    const QStringList inputs = files.mid(1);
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        console.progress(int(i), int(inputs.size()), inputs.at(i));
+        try {
+            addIconFile(library, inputs.at(i));
+        } catch (const std::exception& error) {
+            console.fail(inputs.at(i), messageOf(error));
+        }
+    }
+    console.endProgress();
+    saveLibrary(library, files.first(), parser.isSet(force), console);
+}
+
+void runConvert(const QStringList& arguments, Console& console)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption force(QStringLiteral("force"));
+    parser.addOption(force);
+    if (!parseCommand(parser, QStringLiteral("convert"), arguments, console))
+        return;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 2)
+        throw EUsage(QStringLiteral("convert needs one file to read and one library to write."));
+
+    TIconLibrary library;
+    try {
+        library.Icons.Assign(readIconFile(files.at(0)).icons);
+    } catch (const std::exception& error) {
+        console.fail(files.at(0), messageOf(error));
+        return;
+    }
+    saveLibrary(library, files.at(1), parser.isSet(force), console);
+}
+
+} // namespace emblo

@@ -1,0 +1,112 @@
+#include "Commands.h"
+#include "Console.h"
+#include "IconSource.h"
+#include "PictureFacts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace emblo {
+
+namespace {
+
+    QJsonObject imageJson(const TIconImage& image)
+    {
+        const PictureFacts facts = pictureFacts(image);
+        return QJsonObject {
+            { QStringLiteral("width"), facts.width },
+            { QStringLiteral("height"), facts.height },
+            { QStringLiteral("bits"), facts.bits },
+            { QStringLiteral("stored_bits"), image.Info().BitCount },
+            { QStringLiteral("colors"), facts.colors },
+            { QStringLiteral("bytes"), qint64(image.Data().size()) },
+            { QStringLiteral("png"), facts.png },
+        };
+    }
+
+    QJsonObject fileJson(const IconFile& file)
+    {
+        QJsonArray icons;
+        for (const NamedIcon& named : file.icons) {
+            QJsonArray images;
+            const TIconImageList& list = named.icon->Images();
+            for (uint16_t i = 0; i < list.Count(); ++i)
+                images.append(imageJson(*list.Get(i)));
+            icons.append(
+                QJsonObject { { QStringLiteral("name"), named.name }, { QStringLiteral("images"), images } });
+        }
+        return QJsonObject {
+            { QStringLiteral("file"), file.path },
+            { QStringLiteral("kind"), kindText(file.kind) },
+            { QStringLiteral("icons"), icons },
+        };
+    }
+
+    QString plural(qsizetype count, const char* one, const char* many)
+    {
+        return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+    }
+
+    QString imageLine(const TIconImage& image)
+    {
+        const PictureFacts facts = pictureFacts(image);
+        QString line = QStringLiteral("    %1x%2, %3 per pixel (stored %4), ")
+                           .arg(facts.width)
+                           .arg(facts.height)
+                           .arg(plural(facts.bits, "bit", "bits"))
+                           .arg(image.Info().BitCount);
+        line += facts.png ? QStringLiteral("PNG") : plural(facts.colors, "color", "colors");
+        return line + QStringLiteral(", %1\n").arg(plural(image.Data().size(), "byte", "bytes"));
+    }
+
+    QString fileText(const IconFile& file)
+    {
+        QString text = QStringLiteral("%1: %2, %3\n")
+                           .arg(printable(file.path), kindText(file.kind),
+                               plural(qsizetype(file.icons.size()), "icon", "icons"));
+        for (const NamedIcon& named : file.icons) {
+            const TIconImageList& list = named.icon->Images();
+            text += QStringLiteral("  %1: %2\n")
+                        .arg(printable(named.name), plural(list.Count(), "image", "images"));
+            for (uint16_t i = 0; i < list.Count(); ++i)
+                text += imageLine(*list.Get(i));
+        }
+        return text;
+    }
+
+} // namespace
+
+void runList(const QStringList& arguments, Console& console)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption json(QStringLiteral("json"));
+    parser.addOption(json);
+    if (!parseCommand(parser, QStringLiteral("list"), arguments, console))
+        return;
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        throw EUsage(QStringLiteral("list needs at least one file."));
+
+    QJsonArray results;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& path = files.at(i);
+        console.progress(int(i), int(files.size()), path);
+        try {
+            const IconFile file = readIconFile(path);
+            if (parser.isSet(json))
+                results.append(fileJson(file));
+            else
+                console.print((i > 0 ? QStringLiteral("\n") : QString()) + fileText(file));
+        } catch (const std::exception& error) {
+            console.fail(path, messageOf(error));
+            results.append(QJsonObject {
+                { QStringLiteral("file"), path }, { QStringLiteral("error"), messageOf(error) } });
+        }
+    }
+    console.endProgress();
+    if (parser.isSet(json))
+        console.print(QString::fromUtf8(QJsonDocument(results).toJson(QJsonDocument::Indented)));
+}
+
+} // namespace emblo

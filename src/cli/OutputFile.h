@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace emblo {
+
+// Stores an output file through the given saver, which must replace the file in
+// one step (the atomic save). Unless replacing is allowed, the name is first
+// claimed by creating it exclusively, so an existing file, or a link planted under
+// that name, is never written through; the claim is removed again when the save
+// fails. Throws Exception naming the file.
+void writeOutput(const QString& path, bool replace, const std::function<void(const QString&)>& save);
+
+// The same for bytes already built.
+void writeOutputBytes(const QString& path, bool replace, const QByteArray& bytes);
+
+} // namespace emblo
