@@ -5,11 +5,11 @@
 #include "editor/EditorIcoWriter.h"
 #include "editor/EditorOpen.h"
 #include "editor/IconComposer.h"
+#include "editor/ImageControl.h"
 #include "editor/ImageMoves.h"
 #include "editor/TextFont.h"
-#include "editor/zbBitmapFX.h"
-#include "editor/ImageControl.h"
 #include "editor/WindowSettings.h"
+#include "editor/zbBitmapFX.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ColorPickerButton.h"
@@ -17,17 +17,17 @@
 #include "platform/widgets/HelpViewer.h"
 #include "shared/Bitmap.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPixmap>
 #include <QLabel>
 #include <QLayout>
+#include <QPixmap>
 #include <QScreen>
 #include <QToolButton>
 #include <memory>
@@ -66,9 +66,15 @@ namespace {
         return *unitValues;
     }
 
-    TCanvas& view() { return unit().pic.Canvas(); }
+    TCanvas& view()
+    {
+        return unit().pic.Canvas();
+    }
 
-    int cellSize() { return unit().ViewWidth / unit().ImageWidth; }
+    int cellSize()
+    {
+        return unit().ViewWidth / unit().ImageWidth;
+    }
 
     // Bits per pixel of the display, for the choice among an icon file's images.
     int displayBitsPerPixel()
@@ -87,9 +93,15 @@ namespace {
 
 } // namespace
 
-QString ApplicationTitle() { return QStringLiteral("Emblo 5"); }
+QString ApplicationTitle()
+{
+    return QStringLiteral("Emblo 5");
+}
 
-TEmbloF* EmbloF() { return instance; }
+TEmbloF* EmbloF()
+{
+    return instance;
+}
 
 TEmbloF::TEmbloF(QWidget* parent)
     : QMainWindow(parent)
@@ -114,7 +126,10 @@ TEmbloF::~TEmbloF()
         instance = nullptr;
 }
 
-void TEmbloF::SetLibraryWindow(QWidget* window) { libraryWindow_ = window; }
+void TEmbloF::SetLibraryWindow(QWidget* window)
+{
+    libraryWindow_ = window;
+}
 
 void TEmbloF::FormCreate()
 {
@@ -233,9 +248,15 @@ void TEmbloF::SaveWindowState()
         ini, WindowPlacement { isMaximized(), frame.x(), frame.y(), frame.width(), frame.height() });
 }
 
-void TEmbloF::SetStatusText(const QString& text) { statusText->setText(text); }
+void TEmbloF::SetStatusText(const QString& text)
+{
+    statusText->setText(text);
+}
 
-QString TEmbloF::StatusText() const { return statusText->text(); }
+QString TEmbloF::StatusText() const
+{
+    return statusText->text();
+}
 
 void TEmbloF::closeEvent(QCloseEvent* event)
 {
@@ -257,31 +278,70 @@ void TEmbloF::setPenWidthCells(int cells, QToolButton* button)
     button->setChecked(true);
 }
 
-void TEmbloF::btnclearClick() { ClearDrawing(); }
+void TEmbloF::btnclearClick()
+{
+    ClearDrawing();
+}
 
-void TEmbloF::btnpreviewClick() { CreateIco(); }
+void TEmbloF::btnpreviewClick()
+{
+    CreateIco();
+}
 
-void TEmbloF::pntlineClick() { setTool(QStringLiteral("line"), pntline); }
+void TEmbloF::pntlineClick()
+{
+    setTool(QStringLiteral("line"), pntline);
+}
 
-void TEmbloF::pntfreeClick() { setTool(QStringLiteral("freehand"), pntfree); }
+void TEmbloF::pntfreeClick()
+{
+    setTool(QStringLiteral("freehand"), pntfree);
+}
 
-void TEmbloF::pntellipseClick() { setTool(QStringLiteral("ellipse"), pntellipse); }
+void TEmbloF::pntellipseClick()
+{
+    setTool(QStringLiteral("ellipse"), pntellipse);
+}
 
-void TEmbloF::pntrectClick() { setTool(QStringLiteral("rectangle"), pntrect); }
+void TEmbloF::pntrectClick()
+{
+    setTool(QStringLiteral("rectangle"), pntrect);
+}
 
-void TEmbloF::pntroundrectClick() { setTool(QStringLiteral("roundrect"), pntroundrect); }
+void TEmbloF::pntroundrectClick()
+{
+    setTool(QStringLiteral("roundrect"), pntroundrect);
+}
 
-void TEmbloF::pntfloodClick() { setTool(QStringLiteral("floodfill"), pntflood); }
+void TEmbloF::pntfloodClick()
+{
+    setTool(QStringLiteral("floodfill"), pntflood);
+}
 
-void TEmbloF::pntblockClick() { setTool(QStringLiteral("block"), pntblock); }
+void TEmbloF::pntblockClick()
+{
+    setTool(QStringLiteral("block"), pntblock);
+}
 
-void TEmbloF::pnttextClick() { setTool(QStringLiteral("text"), pnttext); }
+void TEmbloF::pnttextClick()
+{
+    setTool(QStringLiteral("text"), pnttext);
+}
 
-void TEmbloF::btnpen1Click() { setPenWidthCells(1, btnpen1); }
+void TEmbloF::btnpen1Click()
+{
+    setPenWidthCells(1, btnpen1);
+}
 
-void TEmbloF::btnpen2Click() { setPenWidthCells(2, btnpen2); }
+void TEmbloF::btnpen2Click()
+{
+    setPenWidthCells(2, btnpen2);
+}
 
-void TEmbloF::btnpen3Click() { setPenWidthCells(3, btnpen3); }
+void TEmbloF::btnpen3Click()
+{
+    setPenWidthCells(3, btnpen3);
+}
 
 void TEmbloF::btnsolidClick()
 {
@@ -295,9 +355,15 @@ void TEmbloF::btnbrushclearClick()
     btnbrushclear->setChecked(true);
 }
 
-void TEmbloF::selpenChange() { view().Pen.Color = selpen->SelectionColor(); }
+void TEmbloF::selpenChange()
+{
+    view().Pen.Color = selpen->SelectionColor();
+}
 
-void TEmbloF::selbrushChange() { view().Brush.Color = selbrush->SelectionColor(); }
+void TEmbloF::selbrushChange()
+{
+    view().Brush.Color = selbrush->SelectionColor();
+}
 
 // Any mouse button draws; the button and the shift state are not looked at.
 void TEmbloF::picMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
@@ -325,13 +391,25 @@ void TEmbloF::picMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
     CreateIco();
 }
 
-void TEmbloF::moveupClick() { movePicture(MoveDirection::Up); }
+void TEmbloF::moveupClick()
+{
+    movePicture(MoveDirection::Up);
+}
 
-void TEmbloF::movedownClick() { movePicture(MoveDirection::Down); }
+void TEmbloF::movedownClick()
+{
+    movePicture(MoveDirection::Down);
+}
 
-void TEmbloF::moveleftClick() { movePicture(MoveDirection::Left); }
+void TEmbloF::moveleftClick()
+{
+    movePicture(MoveDirection::Left);
+}
 
-void TEmbloF::moverightClick() { movePicture(MoveDirection::Right); }
+void TEmbloF::moverightClick()
+{
+    movePicture(MoveDirection::Right);
+}
 
 void TEmbloF::movePicture(MoveDirection direction)
 {
@@ -402,18 +480,31 @@ void TEmbloF::TextCaption1Click()
     UnitValues& u = unit();
     // Cancelling gives back the text the box was given, so the caption stays.
     const QString caption = u.TextCaption;
-    u.TextCaption = dialogs()
-                        .inputText(this, QStringLiteral("Bumper Text"), QStringLiteral("Enter Caption"), caption)
-                        .value_or(caption);
+    u.TextCaption
+        = dialogs()
+              .inputText(this, QStringLiteral("Bumper Text"), QStringLiteral("Enter Caption"), caption)
+              .value_or(caption);
 }
 
-void TEmbloF::giftransClick() { giftrans->setChecked(!giftrans->isChecked()); }
+void TEmbloF::giftransClick()
+{
+    giftrans->setChecked(!giftrans->isChecked());
+}
 
-void TEmbloF::HiresIconModeClick() { HiresIconMode->setChecked(!HiresIconMode->isChecked()); }
+void TEmbloF::HiresIconModeClick()
+{
+    HiresIconMode->setChecked(!HiresIconMode->isChecked());
+}
 
-bool TEmbloF::GifTransparent() const { return giftrans->isChecked(); }
+bool TEmbloF::GifTransparent() const
+{
+    return giftrans->isChecked();
+}
 
-bool TEmbloF::HiresIcons() const { return HiresIconMode->isChecked(); }
+bool TEmbloF::HiresIcons() const
+{
+    return HiresIconMode->isChecked();
+}
 
 void TEmbloF::Library1Click()
 {
@@ -447,17 +538,50 @@ void TEmbloF::About1Click()
 
 namespace EmbloU {
 
-    int ImageWidth() { return unit().ImageWidth; }
-    int ImageHeight() { return unit().ImageHeight; }
-    int ViewWidth() { return unit().ViewWidth; }
-    int ViewHeight() { return unit().ViewHeight; }
-    const QString& Tool() { return unit().Stroke.Tool; }
-    bool Drawing() { return unit().Stroke.Drawing; }
-    int StartX() { return unit().Stroke.StartX; }
-    int StartY() { return unit().Stroke.StartY; }
-    int LastX() { return unit().Stroke.LastX; }
-    int LastY() { return unit().Stroke.LastY; }
-    const QString& TextCaption() { return unit().TextCaption; }
+    int ImageWidth()
+    {
+        return unit().ImageWidth;
+    }
+    int ImageHeight()
+    {
+        return unit().ImageHeight;
+    }
+    int ViewWidth()
+    {
+        return unit().ViewWidth;
+    }
+    int ViewHeight()
+    {
+        return unit().ViewHeight;
+    }
+    const QString& Tool()
+    {
+        return unit().Stroke.Tool;
+    }
+    bool Drawing()
+    {
+        return unit().Stroke.Drawing;
+    }
+    int StartX()
+    {
+        return unit().Stroke.StartX;
+    }
+    int StartY()
+    {
+        return unit().Stroke.StartY;
+    }
+    int LastX()
+    {
+        return unit().Stroke.LastX;
+    }
+    int LastY()
+    {
+        return unit().Stroke.LastY;
+    }
+    const QString& TextCaption()
+    {
+        return unit().TextCaption;
+    }
 
     TBitmap& UndoBitmap()
     {
@@ -467,13 +591,31 @@ namespace EmbloU {
         return *u.UndoBitmap;
     }
 
-    TBitmap& EditorBitmap() { return unit().Editor; }
-    TBitmap& PicBitmap() { return unit().pic; }
-    TBitmap& PreviewBitmap() { return unit().preview; }
-    TBitmap& MpicBitmap() { return unit().Mpic; }
-    TFont& FontDialogFont() { return unit().FontDialog1Font; }
+    TBitmap& EditorBitmap()
+    {
+        return unit().Editor;
+    }
+    TBitmap& PicBitmap()
+    {
+        return unit().pic;
+    }
+    TBitmap& PreviewBitmap()
+    {
+        return unit().preview;
+    }
+    TBitmap& MpicBitmap()
+    {
+        return unit().Mpic;
+    }
+    TFont& FontDialogFont()
+    {
+        return unit().FontDialog1Font;
+    }
 
-    void SetSettingsFileName(const QString& fileName) { settingsFileOverride = fileName; }
+    void SetSettingsFileName(const QString& fileName)
+    {
+        settingsFileOverride = fileName;
+    }
 
     QString SettingsFileName()
     {
@@ -482,7 +624,10 @@ namespace EmbloU {
         return SettingsFileFor(QCoreApplication::applicationFilePath(), UserConfigHome());
     }
 
-    QString HelpFileName() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Emblo.hlp")); }
+    QString HelpFileName()
+    {
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Emblo.hlp"));
+    }
 
 } // namespace EmbloU
 
