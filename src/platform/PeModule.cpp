@@ -56,9 +56,9 @@ namespace {
         ByteReader at(uint64_t offset, uint64_t size) const
         {
             const auto fileOffset = image_.fileOffset(uint64_t(image_.resourceRva()) + offset, size);
-            if (!fileOffset)
-                return ByteReader(std::span<const std::byte>()).sub(1, 0);
-            return ByteReader(bytes_).sub(*fileOffset, size);
+            // A range no section holds reads as a range beyond the file: a failed reader.
+            const uint64_t from = fileOffset ? *fileOffset : uint64_t(bytes_.size()) + 1;
+            return ByteReader(bytes_).sub(from, size);
         }
 
         // The entries of the directory at the offset; none when it was seen before or
