@@ -89,9 +89,9 @@ TOwnerDrawListBox::TOwnerDrawListBox(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Long lists are laid out in steps, so tens of thousands of rows do not stall the window.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(200);
+    // Laying out asks each row only for its stored height, so even tens of thousands of rows
+    // are laid out in one pass; pictures are drawn only for the rows on screen.
+    setLayoutMode(QListView::SinglePass);
     setFont(ToQFont(canvasFont_));
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!settingIndex_)
