@@ -1,5 +1,7 @@
 #include "SafeName.h"
 
+#include <QRegularExpression>
+
 namespace emblo {
 
 namespace {
@@ -64,6 +66,15 @@ namespace {
         return name;
     }
 
+    // Device names that Windows opens instead of a file, whatever the extension.
+    bool isDeviceName(const QString& name)
+    {
+        static const QRegularExpression device(
+            QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        return device.match(name).hasMatch();
+    }
+
 } // namespace
 
 QString safeFileName(const QString& name, const QString& fallback)
@@ -72,6 +83,8 @@ QString safeFileName(const QString& name, const QString& fallback)
     while (safe.contains(QStringLiteral("..")))
         safe.replace(QStringLiteral(".."), QStringLiteral("_"));
     safe = trimmed(limitBytes(trimmed(safe), kMaxSafeNameBytes));
+    if (isDeviceName(safe))
+        safe.prepend(kReplacement);
     return safe.isEmpty() ? fallback : safe;
 }
 

@@ -8,8 +8,9 @@ namespace emblo {
 // Icon names come from the files being read, so they are outside input: before a
 // name becomes part of a file name it loses path separators, "..", control
 // characters, characters other systems forbid, leading dots, dashes and blanks,
-// and is cut to a length that leaves room for suffixes within common name limits.
-// A name with nothing left becomes the fallback.
+// and is cut to a length that leaves room for suffixes within common name limits;
+// a Windows device name ("CON", "lpt1.x") gets a leading '_'. A name with nothing
+// left becomes the fallback.
 QString safeFileName(const QString& name, const QString& fallback = QStringLiteral("icon"));
 
 // The longest safe name, in UTF-8 bytes.

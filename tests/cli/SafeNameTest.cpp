@@ -33,6 +33,9 @@ namespace {
             NameCase { "controls", QStringLiteral("bell\x07\nline\x7f"), "bell__line_" },
             NameCase { "windows_forbidden", "a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h" },
             NameCase { "letters_kept", QStringLiteral(u"Ünïcode ✓"), QStringLiteral(u"Ünïcode ✓") },
+            NameCase { "device_name", "con", "_con" },
+            NameCase { "device_name_with_extension", "LPT1.txt", "_LPT1.txt" },
+            NameCase { "device_prefix_is_a_plain_name", "CONSOLE", "CONSOLE" },
             NameCase { "lone_surrogate", QString(QChar(0xD800)) + "x", "_x" }),
         [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
