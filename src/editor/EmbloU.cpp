@@ -16,6 +16,7 @@
 #include "platform/widgets/DialogService.h"
 #include "platform/widgets/HelpViewer.h"
 #include "shared/Bitmap.h"
+#include "shared/GifExport.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -461,9 +462,30 @@ void TEmbloF::SaveAs1Click()
         CreateIco(*fileName);
 }
 
-void TEmbloF::SaveasBMP1Click() { }
+void TEmbloF::SaveasBMP1Click()
+{
+    FileDialogOptions SaveDialog2;
+    SaveDialog2.filter = QStringLiteral("BMP Files|*.bmp");
+    SaveDialog2.defaultExt = QStringLiteral("bmp");
+    // The picture itself is written, so it keeps its own pixel format.
+    if (const std::optional<QString> fileName = dialogs().saveFileName(this, SaveDialog2))
+        unit().Editor.SaveToFile(*fileName);
+}
 
-void TEmbloF::SaveasGIF1Click() { }
+void TEmbloF::SaveasGIF1Click()
+{
+    FileDialogOptions gifsave;
+    gifsave.filter = QStringLiteral("GIF Files|*.gif");
+    gifsave.defaultExt = QStringLiteral("gif");
+    const std::optional<QString> fileName = dialogs().saveFileName(this, gifsave);
+    if (!fileName)
+        return;
+    UnitValues& u = unit();
+    const TRect whole { 0, 0, u.ImageWidth, u.ImageHeight };
+    TBitmap picture(u.ImageWidth, u.ImageHeight);
+    picture.Canvas().CopyRect(whole, u.Editor.Canvas(), whole);
+    SaveAsGif(picture, GifFileName(*fileName), GifTransparent());
+}
 
 void TEmbloF::Text2Click()
 {

@@ -121,7 +121,8 @@ namespace {
             if (c.tick) {
                 // The bottom-left pixel is red: red, index 0, is transparent.
                 EXPECT_EQ(gif.mid(19, 3), QByteArray("\x21\xF9\x04", 3));
-                EXPECT_EQ(uint8_t(gif[24]), 0) << "transparent index";
+                EXPECT_EQ(uint8_t(gif[22]), 0x01) << "transparent flag";
+                EXPECT_EQ(uint8_t(gif[25]), 0) << "transparent index";
             }
         }
         EXPECT_TRUE(editor->GifTransparent()) << "the editor keeps its own option";

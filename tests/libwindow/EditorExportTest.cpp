@@ -1,0 +1,61 @@
+#include "LibWindowFixture.h"
+#include "shared/Bitmap.h"
+
+#include <QtEndian>
+
+namespace emblo::test {
+namespace {
+
+    using EditorExportTest = LibWindowTest;
+
+    TEST_F(EditorExportTest, BmpKeepsTheEditorPicturesFourBitFormat)
+    {
+        TBitmap& picture = EmbloU::EditorBitmap();
+        picture.SetPixelFormat(TPixelFormat::Bit4);
+        picture.Canvas().SetPixel(3, 4, clRed);
+        dialogs->saveAnswers.push_back(path(QStringLiteral("editor")));
+        editor->SaveasBMP1Click();
+        ASSERT_EQ(dialogs->fileDialogs.size(), 1);
+        EXPECT_EQ(dialogs->fileDialogs[0].filter, QStringLiteral("BMP Files|*.bmp"));
+        EXPECT_FALSE(dialogs->fileDialogs[0].promptOverwrite);
+
+        const QByteArray bmp = readFile(path(QStringLiteral("editor.bmp")));
+        ASSERT_GE(bmp.size(), 54);
+        EXPECT_EQ(qFromLittleEndian<int32_t>(bmp.constData() + 18), 32);
+        EXPECT_EQ(qFromLittleEndian<int32_t>(bmp.constData() + 22), 32);
+        EXPECT_EQ(qFromLittleEndian<uint16_t>(bmp.constData() + 28), 4) << "bits per pixel";
+        TBitmap reread;
+        reread.LoadFromFile(path(QStringLiteral("editor.bmp")));
+        EXPECT_EQ(reread.Canvas().Pixel(3, 4), clRed);
+        EXPECT_EQ(reread.Canvas().Pixel(0, 0), clWhite);
+    }
+
+    TEST_F(EditorExportTest, GifIs32x32AndFollowsTheEditorsOwnOption)
+    {
+        // Mostly white with a silver pixel at the bottom left.
+        EmbloU::EditorBitmap().Canvas().SetPixel(0, 31, clSilver);
+        window->giftransClick(); // the library window's option does not count here
+        struct Case {
+            bool tick;
+            const char* version;
+        };
+        for (const Case c : { Case { true, "GIF89a" }, Case { false, "GIF87a" } }) {
+            if (editor->GifTransparent() != c.tick)
+                editor->giftransClick();
+            dialogs->saveAnswers.push_back(path(QStringLiteral("a.b.c")));
+            editor->SaveasGIF1Click();
+            const QByteArray gif = readFile(path(QStringLiteral("a.b.gif")));
+            ASSERT_GE(gif.size(), 25);
+            EXPECT_EQ(gif.left(6), QByteArray(c.version));
+            EXPECT_EQ(qFromLittleEndian<uint16_t>(gif.constData() + 6), 32);
+            EXPECT_EQ(qFromLittleEndian<uint16_t>(gif.constData() + 8), 32);
+            // White first (1023 pixels), then silver reduced to 153.
+            EXPECT_EQ(gif.mid(13, 6), QByteArray("\xFF\xFF\xFF\x99\x99\x99", 6));
+            if (c.tick) {
+                EXPECT_EQ(uint8_t(gif[25]), 1) << "the bottom-left colour is transparent";
+            }
+        }
+    }
+
+} // namespace
+} // namespace emblo::test
