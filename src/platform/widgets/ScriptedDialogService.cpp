@@ -4,13 +4,15 @@ namespace emblo {
 
 namespace {
 
+    // Assigning into the parameter rather than moving into a new local keeps g++ 12 at -O2
+    // from a false "may be used uninitialized" on std::optional<QString>.
     template <typename T> T takeFront(std::deque<T>& queue, T whenEmpty)
     {
         if (queue.empty())
             return whenEmpty;
-        T value = std::move(queue.front());
+        whenEmpty = std::move(queue.front());
         queue.pop_front();
-        return value;
+        return whenEmpty;
     }
 
 } // namespace
