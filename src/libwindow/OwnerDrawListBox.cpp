@@ -93,8 +93,10 @@ TOwnerDrawListBox::TOwnerDrawListBox(QWidget* parent)
     // are laid out in one pass; pictures are drawn only for the rows on screen.
     setLayoutMode(QListView::SinglePass);
     setFont(ToQFont(canvasFont_));
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (!settingIndex_)
+    // The view moves the current item before it selects it, so the choice is known only
+    // once the selection has changed.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!settingIndex_ && ItemIndex() >= 0)
             emit Click();
     });
 }

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace emblo::test {
@@ -191,7 +192,15 @@ namespace {
         EXPECT_NE(window->Current().Images().Get(0), window->Library().Icons.Icon(0)->Images().Get(0));
 
         // A click on the second icon shows its images.
-        window->LibraryList()->setCurrentIndex(window->LibraryList()->model()->index(1, 0));
+        TOwnerDrawListBox* list = window->LibraryList();
+        list->doItemsLayout();
+        const QPoint at = list->visualRect(list->model()->index(1, 0)).center();
+        for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+            QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &event);
+        }
+        EXPECT_EQ(list->ItemIndex(), 1);
         EXPECT_EQ(window->CountLabelText(), QStringLiteral("Number of Subicons: 1"));
         EXPECT_EQ(window->Current().Images().Get(0)->Info().Width, 32);
     }
