@@ -48,6 +48,14 @@ bool parseCommand(
     return true;
 }
 
+IconFile readIconFileReporting(const QString& path, Console& console)
+{
+    IconFile file = readIconFile(path);
+    for (const QString& problem : file.problems)
+        console.fail(path, problem);
+    return file;
+}
+
 int runTool(const QStringList& arguments)
 {
     Console console;
@@ -73,6 +81,10 @@ int runTool(const QStringList& arguments)
         found->second(arguments.mid(1), console);
     } catch (const EUsage& error) {
         return usageError(console, error.message(), first);
+    } catch (const std::exception& error) {
+        // Commands report their files' errors themselves; this is the last resort.
+        console.complain(messageOf(error));
+        return 1;
     }
     console.endProgress();
     return console.failures() == 0 ? 0 : 1;

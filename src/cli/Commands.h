@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IconSource.h"
 #include "platform/Exception.h"
 
 #include <QCommandLineParser>
@@ -28,6 +29,9 @@ QString versionText();
 // the help was asked for and printed; throws EUsage for unknown options.
 bool parseCommand(
     QCommandLineParser& parser, const QString& command, const QStringList& arguments, Console& console);
+
+// Reads a file and reports each group left out as a failure of that file.
+IconFile readIconFileReporting(const QString& path, Console& console);
 
 // The commands; each returns normally with failures counted by the console, or
 // throws EUsage.

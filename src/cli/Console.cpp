@@ -70,7 +70,7 @@ void Console::progress(int done, int total, const QString& what)
     if (!errorIsTerminal_ || total < kProgressThreshold)
         return;
     std::fflush(stdout);
-    write(stderr, QStringLiteral("\r\x1b[K%1/%2 %3").arg(done).arg(total).arg(printable(what)));
+    write(stderr, QStringLiteral("\r\x1b[K%1/%2 %3").arg(done + 1).arg(total).arg(printable(what)));
     std::fflush(stderr);
     progressShown_ = true;
 }

@@ -20,7 +20,8 @@ public:
     void complain(const QString& message);
     int failures() const { return failures_; }
 
-    // Shows "done of total" for work of at least kProgressThreshold steps.
+    // Shows "step/total what" for the step now started (done steps before it), for
+    // work of at least kProgressThreshold steps.
     void progress(int done, int total, const QString& what);
     void endProgress();
 

@@ -31,7 +31,7 @@ namespace {
 
         void extractFile(const QString& path)
         {
-            const IconFile file = readIconFile(path);
+            const IconFile file = readIconFileReporting(path, console_);
             const int count = int(file.icons.size());
             for (int i = 0; i < count; ++i) {
                 if (count >= Console::kProgressThreshold)

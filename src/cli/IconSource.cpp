@@ -2,7 +2,6 @@
 
 #include "icons/IconTypes.h"
 #include "library/16BitReader.h"
-#include "library/32BitReader.h"
 #include "library/IconLibrary.h"
 #include "platform/ByteReader.h"
 #include "platform/PeModule.h"
@@ -38,7 +37,7 @@ namespace {
         QString name = iconNameOf(path);
         if (name.isEmpty())
             name = QStringLiteral("Icon 1"); // the library's default name for a first icon
-        IconFile file { path, FileKind::Ico, {} };
+        IconFile file { path, FileKind::Ico, {}, {} };
         file.icons.push_back({ name, std::move(icon) });
         return file;
     }
@@ -49,9 +48,21 @@ namespace {
         if (!module)
             throw Exception(
                 QStringLiteral("%1 is not a readable 32-bit or 64-bit Windows module.").arg(path));
-        T32BitReader reader(path);
-        reader.LoadModule(*module);
-        return { path, module->is64Bit() ? FileKind::Pe32Plus : FileKind::Pe32, std::move(reader.Icons) };
+        IconFile file { path, module->is64Bit() ? FileKind::Pe32Plus : FileKind::Pe32, {}, {} };
+        for (const ResourceName& name : module->names(RT_GROUP_ICON)) {
+            // As the library's reader does: a group whose header is not an icon's
+            // still becomes an icon, without images.
+            auto icon = std::make_unique<TAdvancedIcon>();
+            try {
+                icon->LoadFromResource(*module, name);
+            } catch (const EResNotFound& error) {
+                file.problems << QStringLiteral("icon \"%1\" was left out: %2.")
+                                     .arg(resourceNameText(name), error.message());
+                continue;
+            }
+            file.icons.push_back({ resourceNameText(name), std::move(icon) });
+        }
+        return file;
     }
 
     IconFile read16Bit(const QString& path, const QByteArray& bytes)
@@ -62,7 +73,7 @@ namespace {
             throw Exception(
                 reason.isEmpty() ? QStringLiteral("%1 is not a readable 16-bit module.").arg(path) : reason);
         }
-        return { path, FileKind::Ne, std::move(reader.Icons) };
+        return { path, FileKind::Ne, std::move(reader.Icons), {} };
     }
 
 } // namespace

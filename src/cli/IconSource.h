@@ -3,6 +3,7 @@
 #include "library/IconList.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace emblo {
 
@@ -16,11 +17,15 @@ struct IconFile {
     QString path;
     FileKind kind = FileKind::Ico;
     NamedIconList icons;
+    // Groups that could not be read, each a sentence; the other icons are still here.
+    QStringList problems;
 };
 
 // Reads a file by its content, as the library does: "MZ" with "PE" or "NE" is a
 // module (an .icl library is one or the other), an icon header is an .ico file and
 // gives one icon named after the file. Throws Exception with the reason otherwise.
+// A 32-bit module's group that names an absent picture is left out and noted in
+// problems, so that one broken group does not cost the others.
 IconFile readIconFile(const QString& path);
 
 // The name an .ico file's icon takes: the file name without its folder and last

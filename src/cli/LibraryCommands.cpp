@@ -68,7 +68,7 @@ void runConvert(const QStringList& arguments, Console& console)
 
     TIconLibrary library;
     try {
-        library.Icons.Assign(readIconFile(files.at(0)).icons);
+        library.Icons.Assign(readIconFileReporting(files.at(0), console).icons);
     } catch (const std::exception& error) {
         console.fail(files.at(0), messageOf(error));
         return;

@@ -93,7 +93,7 @@ void runList(const QStringList& arguments, Console& console)
         const QString& path = files.at(i);
         console.progress(int(i), int(files.size()), path);
         try {
-            const IconFile file = readIconFile(path);
+            const IconFile file = readIconFileReporting(path, console);
             if (parser.isSet(json))
                 results.append(fileJson(file));
             else

@@ -133,6 +133,18 @@ namespace {
         EXPECT_TRUE(lines.at(1).contains(missing)) << lines.at(1).toStdString();
     }
 
+    TEST(ListCommand, AGroupNamingAnAbsentPictureIsLeftOutAndTheOthersListed)
+    {
+        const ToolRun run = runTool({ "list", "--json", fixturePath("pe/missingicon32.dll") });
+        EXPECT_EQ(run.exitCode, 1);
+        const QJsonObject file = QJsonDocument::fromJson(run.out.toUtf8()).array().at(0).toObject();
+        EXPECT_EQ(iconNames(file), QStringList({ "GOOD" }));
+        ASSERT_EQ(run.errorLines().size(), 1);
+        EXPECT_TRUE(
+            run.errorLines().at(0).contains("missingicon32.dll") && run.errorLines().at(0).contains("LOST"))
+            << run.err.toStdString();
+    }
+
     TEST(ListCommand, TextOutputNamesEveryIconAndImage)
     {
         const ToolRun run = runTool({ "list", fixturePath("pe/groups32.dll") });
