@@ -12,7 +12,8 @@ packages=(
   libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
-  icoutils giflib-tools
+  icoutils giflib-tools hyperfine time
+  clang libclang-rt-14-dev
 )
 
 missing=()

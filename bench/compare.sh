@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Times Emblo side by side with the tools people use today and prints every figure of
+# bench/README.md with its goal and the ratio measured in this run, on this machine.
+#
+# Usage: bench/compare.sh [build-dir]      (default: build-bench, beside the sources)
+# Environment:
+#   EMBLO_BENCH_CACHE   where the downloaded Debian package is kept
+#                       (default: ~/.cache/emblo-bench)
+#   EMBLO_BENCH_RUNS    hyperfine runs per command (default: 20)
+#
+# Needs what scripts/setup.sh installs (hyperfine, icoutils, time, libbenchmark-dev) and
+# apt-get to fetch the wine library package the first time.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-"$root/build-bench"}
+cache=${EMBLO_BENCH_CACHE:-"${XDG_CACHE_HOME:-$HOME/.cache}/emblo-bench"}
+runs=${EMBLO_BENCH_RUNS:-20}
+work=$(mktemp -d "${TMPDIR:-/tmp}/emblo-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+for tool in hyperfine wrestool /usr/bin/time apt-get dpkg-deb cmake; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "compare.sh: $tool is missing; run scripts/setup.sh first." >&2
+    exit 1
+  fi
+done
+
+# ---------------------------------------------------------------- build
+echo "== Building the benchmarks (RelWithDebInfo, as scripts/setup.sh builds) in $build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DEMBLO_BUILD_BENCH=ON -DEMBLO_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --parallel --target \
+  emblo-lib emblo-bench emblo-bench-icl emblo-bench-startup emblo-bench-minimal >/dev/null
+bin="$build/bin"
+
+# ---------------------------------------------------------------- helpers
+results=()        # one line per figure, printed together at the end
+
+# hyperfine's mean time in seconds of the command named $2 in the CSV file $1.
+mean_of() {
+  awk -F, -v name="$2" 'NR > 1 && $1 == name { print $2 }' "$1"
+}
+
+# Google Benchmark CSV: column $3 of the row whose name is $2, from the file $1.
+bench_value() {
+  awk -F, -v name="\"$2\"" -v column="$3" '
+    NR == 1 { for (i = 1; i <= NF; i++) index_of[$i] = i; next }
+    $1 == name { print $(index_of[column]) }' "$1"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# "met" when $1 <= $2, otherwise "NOT met".
+verdict() { awk -v r="$1" -v goal="$2" 'BEGIN { print (r <= goal ? "met" : "NOT met") }'; }
+ms() { awk -v s="$1" 'BEGIN { printf "%.1f ms", s * 1000 }'; }
+
+# Times two commands in one hyperfine run; $1 is the CSV file, then name/command pairs.
+side_by_side() {
+  local csv=$1 name_a=$2 command_a=$3 name_b=$4 command_b=$5
+  shift 5
+  hyperfine --style basic --warmup 3 --runs "$runs" --export-csv "$csv" "$@" \
+    --command-name "$name_a" "$command_a" --command-name "$name_b" "$command_b"
+}
+
+add_result() { # figure, what was measured, ratio, goal
+  results+=("$(printf '%-34s %-44s ratio %6s  goal <= %-5s %s' "$1" "$2" "$3" "$4" "$(verdict "$3" "$4")")")
+}
+
+# ---------------------------------------------------------------- the module
+# The largest icon-bearing PE module in Debian's packages that we found: wine's own
+# shell32.dll (PE32+, about 14.8 MB, 184 icon groups) from the package libwine.
+module_dir="$cache/libwine"
+module="$module_dir/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/shell32.dll"
+if [ ! -f "$module" ]; then
+  echo "== Fetching Debian's libwine package into $cache (once)"
+  mkdir -p "$cache"
+  (cd "$cache" && rm -f libwine_*.deb && apt-get download libwine)
+  dpkg-deb -x "$cache"/libwine_*.deb "$module_dir"
+fi
+echo "== Module: $module ($(stat -c %s "$module") bytes," \
+  "$(wrestool -l -t14 "$module" | wc -l) icon groups)"
+
+# ---------------------------------------------------------------- 1. list
+echo; echo "== 1. List a large module"
+csv="$work/list.csv"
+side_by_side "$csv" wrestool "wrestool -l '$module'" emblo-lib "'$bin/emblo-lib' list '$module'"
+add_result "1. list shell32.dll" "emblo-lib list / wrestool -l" \
+  "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" wrestool)")" 0.5
+
+# ---------------------------------------------------------------- 2. extract
+echo; echo "== 2. Extract a module"
+csv="$work/extract.csv"
+mkdir -p "$work/x-wrestool" "$work/x-emblo"
+side_by_side "$csv" \
+  wrestool "wrestool -x -t14 -o '$work/x-wrestool' '$module'" \
+  emblo-lib "'$bin/emblo-lib' extract --force -o '$work/x-emblo' '$module'" \
+  --prepare "rm -rf '$work/x-wrestool' '$work/x-emblo' && mkdir '$work/x-wrestool' '$work/x-emblo'"
+add_result "2. extract shell32.dll" "emblo-lib extract / wrestool -x -t14" \
+  "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" wrestool)")" 0.5
+echo "   wrote $(ls "$work/x-wrestool" | wc -l) files (wrestool), $(ls "$work/x-emblo" | wc -l) (emblo-lib)"
+
+# ---------------------------------------------------------------- 3. big .icl
+echo; echo "== 3. Big library round trip"
+"$bin/emblo-bench-icl" make "$work/one.icl" 1 16
+# 32767 icons is the icon limit; two pictures per icon fit only 16383 icons, since an
+# .icl library numbers at most 32767 pictures.
+for layout in "32767 16" "16383 16 32"; do
+  read -r icons sides <<<"$layout"
+  name="icl-$icons-$(echo "$sides" | tr ' ' x)"
+  file="$work/$name.icl"
+  # shellcheck disable=SC2086  # the sides are separate arguments
+  "$bin/emblo-bench-icl" make "$file" "$icons" $sides
+  size=$(stat -c %s "$file")
+  pictures=$(( icons * $(wc -w <<<"$sides") ))
+  echo "-- $icons icons, $pictures pictures ($sides px, 4 bits), $size bytes"
+  csv="$work/$name.csv"
+  side_by_side "$csv" cp "cp '$file' '$work/copy.icl'" \
+    emblo "'$bin/emblo-bench-icl' roundtrip '$file' '$work/roundtrip.icl'"
+  add_result "3. .icl $icons icons x $(wc -w <<<"$sides") pictures" \
+    "read, write, read back / cp" \
+    "$(ratio "$(mean_of "$csv" emblo)" "$(mean_of "$csv" cp)")" 5
+  # Peak memory: what the round trip holds beyond the same round trip of a one-icon
+  # library, in file sizes.
+  base_kb=$(/usr/bin/time -f %M "$bin/emblo-bench-icl" roundtrip "$work/one.icl" "$work/one-copy.icl" 2>&1 >/dev/null | tail -1)
+  peak_kb=$(/usr/bin/time -f %M "$bin/emblo-bench-icl" roundtrip "$file" "$work/roundtrip.icl" 2>&1 >/dev/null | tail -1)
+  echo "   peak memory ${peak_kb} KiB, base ${base_kb} KiB, file $(( size / 1024 )) KiB"
+  add_result "3. .icl $icons icons x $(wc -w <<<"$sides") memory" \
+    "(peak - one-icon peak) / file size" \
+    "$(ratio "$(( (peak_kb - base_kb) * 1024 ))" "$size")" 2
+done
+
+# ---------------------------------------------------------------- 4 and 6, in process
+echo; echo "== 4 and 6. Library window and editing (Google Benchmark, offscreen)"
+csv="$work/inprocess.csv"
+"$bin/emblo-bench" --benchmark_filter='BM_Library|BM_Pointer|BM_Freehand' \
+  --benchmark_out="$csv" --benchmark_out_format=csv
+small=$(bench_value "$csv" "BM_LibraryFirstFrame/100" real_time)
+large=$(bench_value "$csv" "BM_LibraryFirstFrame/32767" real_time)
+add_result "4. first frame, 32767 vs 100 icons" "LoadFromFile to painted list" "$(ratio "$large" "$small")" 3
+beyond=$(bench_value "$csv" "BM_LibraryScrollPage/32767" decodes_beyond_new_rows)
+per_page=$(bench_value "$csv" "BM_LibraryScrollPage/32767" decoded_per_page)
+new_rows=$(bench_value "$csv" "BM_LibraryScrollPage/32767" new_rows_per_page)
+results+=("$(printf '%-34s %s decodes per page for %s new rows; %s decodes beyond them (goal 0): %s' \
+  "4. scroll a page" "$per_page" "$new_rows" "$beyond" \
+  "$(awk -v b="$beyond" 'BEGIN { print (b == 0 ? "met" : "NOT met") }')")")
+
+# ---------------------------------------------------------------- 5. start-up
+echo; echo "== 5. Start-up"
+csv="$work/startup.csv"
+QT_QPA_PLATFORM=offscreen side_by_side "$csv" \
+  minimal "'$bin/emblo-bench-minimal'" emblo "'$bin/emblo-bench-startup'"
+add_result "5. start-up to idle window" "editor / minimal Qt Widgets window" \
+  "$(ratio "$(mean_of "$csv" emblo)" "$(mean_of "$csv" minimal)")" 1.5
+
+# ---------------------------------------------------------------- 6. editing
+csv="$work/inprocess.csv"
+growth=$(bench_value "$csv" "BM_FreehandStroke1000" growth)
+add_result "6. freehand stroke of 1000 moves" "last 100 moves / first 100 (per move)" "$(ratio "$growth" 1)" 1.25
+editing="6. per event (us): "
+for tool in 0 1 2 3 4 5 6 7; do
+  label=$(awk -F, -v name="\"BM_PointerMove/$tool\"" '
+    NR == 1 { for (i = 1; i <= NF; i++) if ($i == "label") l = i; next }
+    $1 == name { gsub(/"/, "", $l); print $l }' "$csv")
+  move=$(bench_value "$csv" "BM_PointerMove/$tool" real_time)
+  release=$(bench_value "$csv" "BM_PointerRelease/$tool" real_time)
+  editing+=$(printf '%s move %.1f release %.1f; ' "$label" "$move" "$release")
+done
+results+=("$editing(reported; no goal)")
+
+# ---------------------------------------------------------------- summary
+echo
+echo "== Figures (ratios measured in this run on $(nproc) cores; goals from bench/README.md)"
+printf '%s\n' "${results[@]}"
