@@ -10,9 +10,9 @@ namespace emblo {
 
 namespace {
 
-    void claim(const QString& path)
+    void claim(QFile& file)
     {
-        QFile file(path);
+        const QString path = file.fileName();
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return;
         if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
@@ -29,7 +29,10 @@ void writeOutput(const QString& path, bool replace, const std::function<void(con
         save(path);
         return;
     }
-    claim(path);
+    {
+        QFile file(path);
+        claim(file);
+    }
     try {
         save(path);
     } catch (...) {
@@ -40,7 +43,21 @@ void writeOutput(const QString& path, bool replace, const std::function<void(con
 
 void writeOutputBytes(const QString& path, bool replace, const QByteArray& bytes)
 {
-    writeOutput(path, replace, [&bytes](const QString& target) { SaveBytesAtomically(target, bytes); });
+    if (replace) {
+        SaveBytesAtomically(path, bytes);
+        return;
+    }
+    // A file created here replaces nothing, so it is written in place: an atomic save
+    // would flush every one of the hundreds of files an extract writes to disk, which
+    // costs far more than the extract itself. A failed write removes the file again.
+    QFile file(path);
+    claim(file);
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        file.remove();
+        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+    }
 }
 
 } // namespace emblo

@@ -13,7 +13,8 @@ namespace emblo {
 // fails. Throws Exception naming the file.
 void writeOutput(const QString& path, bool replace, const std::function<void(const QString&)>& save);
 
-// The same for bytes already built.
+// The same for bytes already built. A name claimed anew is written in place, since it
+// replaces nothing; only a replaced file goes through the atomic save.
 void writeOutputBytes(const QString& path, bool replace, const QByteArray& bytes);
 
 } // namespace emblo
