@@ -208,7 +208,10 @@ QString T16BitReader::GeneratedName(int index) const
 QByteArray T16BitReader::ReadResource(int index, Kind kind, QString& name)
 {
     const TResourceEntry& entry = (kind == Kind::Group ? *groupEntries_ : *iconEntries_)[size_t(index)];
-    name = GeneratedName(index);
+    // Only groups carry a name; the pictures of a large library would spend much of its
+    // load formatting names nobody reads.
+    if (kind == Kind::Group)
+        name = GeneratedName(index);
     const auto offset = inBytes(entry.Offset, alignShift_);
     const auto length = inBytes(entry.Length, alignShift_);
     if (!offset || !length || !in_.has(*offset, *length))
