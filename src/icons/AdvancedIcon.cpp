@@ -2,6 +2,8 @@
 
 #include "platform/Streams.h"
 
+#include <algorithm>
+
 namespace emblo {
 
 void TAdvancedIcon::Assign(const TAdvancedIcon& source)
@@ -21,7 +23,10 @@ bool TAdvancedIcon::ReadHeader(TStream& stream, uint16_t& count)
     if (!header.IsIcon())
         return false;
     count = header.Count;
-    images_.SetCapacity(count);
+    // No more slots than the rest of the stream has entries for (14 bytes each at the
+    // least), so a short file claiming 65535 images reserves nothing it cannot fill.
+    const int64_t entriesThere = stream.Remaining() / TGroupIconDirEntry::Size;
+    images_.SetCapacity(uint16_t(std::min<int64_t>(count, entriesThere)));
     return true;
 }
 
@@ -32,8 +37,19 @@ bool TAdvancedIcon::LoadFromFile(const QString& fileName)
     uint16_t count = 0;
     if (!ReadHeader(stream, count))
         return false;
-    for (uint16_t i = 0; i < count; ++i)
-        images_.Add(TFileIconImage::CreateFromStream(stream));
+    // Pictures may overlap, so entries could name one large picture thousands of times;
+    // the copies stop at a few times the file's size, which keeps the load linear.
+    const int64_t budget = kPictureBytesPerFileByte * stream.Size() + kPictureBytesSlack;
+    int64_t pictureBytes = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        auto image = TFileIconImage::CreateFromStream(stream);
+        pictureBytes += image->Data().size();
+        if (pictureBytes > budget)
+            throw EReadError(QStringLiteral("The directory of %1 names its pictures more often than the "
+                                            "file's size allows.")
+                                 .arg(fileName));
+        images_.Add(std::move(image));
+    }
     return true;
 }
 

@@ -74,14 +74,20 @@ public:
     // handle, made on the source first where it had none).
     virtual void Assign(const TAdvancedIcon& source);
 
+    // How many picture bytes a reader may copy per byte of its file (plus a fixed slack)
+    // before it gives up: honest files copy each picture once.
+    static constexpr int64_t kPictureBytesPerFileByte = 8;
+    static constexpr int64_t kPictureBytesSlack = 1 << 20;
+
     // Reads a TIconHeader at the stream's position. False (count untouched) unless
-    // Reserved is 0 and ImageType 1; otherwise sets count and reserves that many slots.
+    // Reserved is 0 and ImageType 1; otherwise sets count and reserves that many slots
+    // (no more than the rest of the stream has entries for).
     bool ReadHeader(TStream& stream, uint16_t& count);
 
     // Replaces the images by those of an .ico file. False for a file that is not an
     // icon (a cursor, say), leaving no images. Throws EFOpenError "Cannot open file %s";
     // an image cut short throws EReadError "Stream read error" and the images read
-    // before it stay.
+    // before it stay; so does a directory whose pictures add up to far more than the file.
     bool LoadFromFile(const QString& fileName);
     // Appends the images of the module's icon group. False when the group's header is
     // not an icon's. Throws EResNotFound "Resource %s not found" for a missing group

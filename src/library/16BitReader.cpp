@@ -69,6 +69,7 @@ bool T16BitReader::Load()
         names_.clear();
         iconIndex_.clear();
         errorMessage_.clear();
+        bytesCopied_ = 0;
         in_ = ByteReader(bytes_);
         ReadModuleHeader();
         ReadResourceTable();
@@ -217,6 +218,14 @@ QByteArray T16BitReader::ReadResource(int index, Kind kind, QString& name)
     if (!offset || !length || !in_.has(*offset, *length))
         throw EICLReadError(
             QStringLiteral("A resource of %1 lies beyond the end of the file.").arg(FileName));
+    // Groups may name one large resource thousands of times; the copies stop at a few
+    // times the file's size, so a load stays linear in the file.
+    bytesCopied_ += *length;
+    if (bytesCopied_ > TAdvancedIcon::kPictureBytesPerFileByte * uint64_t(bytes_.size())
+            + TAdvancedIcon::kPictureBytesSlack)
+        throw EICLReadError(
+            QStringLiteral("The icon groups of %1 name its resources more often than its size allows.")
+                .arg(FileName));
     in_.seek(*offset);
     QByteArray block = in_.copy(*length);
     ExpectRead();

@@ -71,6 +71,7 @@ private:
     std::optional<std::vector<TResourceEntry>> groupEntries_;
     QStringList names_;
     std::map<uint16_t, int> iconIndex_; // icon ID -> lowest entry index with it
+    uint64_t bytesCopied_ = 0; // resource bytes copied by this load
     QString errorMessage_;
 };
 

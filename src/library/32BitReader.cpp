@@ -10,7 +10,13 @@ bool T32BitReader::Load()
     const auto module = PeModule::load(FileName);
     if (!module)
         return false;
-    LoadModule(*module);
+    try {
+        LoadModule(*module);
+    } catch (const EResourceOveruse&) {
+        throw EResourceOveruse(
+            QStringLiteral("The icon groups of %1 name its pictures more often than its size allows.")
+                .arg(FileName));
+    }
     return true;
 }
 

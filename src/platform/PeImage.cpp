@@ -12,6 +12,9 @@ namespace {
     constexpr uint16_t kPe32PlusMagic = 0x20B;
     constexpr uint32_t kResourceDirectoryIndex = 2;
     constexpr uint64_t kSectionHeaderSize = 40;
+    // The Windows loader's limit. Every address lookup scans the sections, so a table
+    // of 65535 sections would make reading the resource tree quadratic.
+    constexpr size_t kMaxSections = 96;
 
     struct OptionalHeaderLayout {
         uint64_t rvaCountAt; // NumberOfRvaAndSizes, from the start of the optional header
@@ -67,7 +70,7 @@ std::optional<PeImage> PeImage::parse(const QByteArray& bytes)
     ByteReader table = in.sub(optionalAt + optionalSize, kSectionHeaderSize * sectionCount);
     if (!table.ok())
         return std::nullopt;
-    for (uint16_t i = 0; i < sectionCount; ++i) {
+    for (uint16_t i = 0; i < sectionCount && image.sections_.size() < kMaxSections; ++i) {
         table.skip(8); // name
         table.skip(4); // virtual size
         Section section;

@@ -25,12 +25,16 @@ namespace {
     // Walks the three levels of a resource tree (type, name, language). Offsets in the
     // tree count from its root; each read is mapped through the sections and checked.
     // A directory is visited once at most, so a tree that points back into itself, or
-    // shares one directory many times over, costs no more than its size.
+    // shares one directory many times over, costs no more than its size. Directories
+    // (and name strings) may still overlap one another; the bytes read through them
+    // are counted, and what lies beyond a few times the file's size is left out, so
+    // the walk stays linear in the file.
     class ResourceTreeWalker {
     public:
         ResourceTreeWalker(const QByteArray& bytes, const PeImage& image)
             : bytes_(bytes)
             , image_(image)
+            , budget_(4 * uint64_t(bytes.size()) + 4096)
         {
         }
 
@@ -71,7 +75,7 @@ namespace {
             header.skip(12); // characteristics, time stamp, version
             const uint64_t count = uint64_t(header.u16()) + header.u16();
             ByteReader in = at(uint64_t(offset) + kDirectoryHeaderSize, count * kDirectoryEntrySize);
-            if (!header.ok() || !in.ok())
+            if (!header.ok() || !in.ok() || !spend(count * kDirectoryEntrySize))
                 return {};
             std::vector<DirectoryEntry> entries;
             entries.reserve(count);
@@ -82,7 +86,7 @@ namespace {
             return entries;
         }
 
-        std::optional<ResourceName> nameOf(uint32_t field) const
+        std::optional<ResourceName> nameOf(uint32_t field)
         {
             if (!(field & kHighBit))
                 return field <= 0xFFFF ? std::optional<ResourceName>(quint16(field)) : std::nullopt;
@@ -90,7 +94,7 @@ namespace {
             ByteReader lengthField = at(offset, 2);
             const uint64_t length = lengthField.u16();
             ByteReader text = at(offset + 2, 2 * length);
-            if (!lengthField.ok() || !text.ok())
+            if (!lengthField.ok() || !text.ok() || !spend(2 * length))
                 return std::nullopt;
             QString name(qsizetype(length), Qt::Uninitialized);
             for (uint64_t i = 0; i < length; ++i)
@@ -120,9 +124,18 @@ namespace {
             return std::nullopt;
         }
 
+        bool spend(uint64_t bytes)
+        {
+            if (bytes > budget_)
+                return false;
+            budget_ -= bytes;
+            return true;
+        }
+
         const QByteArray& bytes_;
         const PeImage& image_;
         std::set<uint32_t> visited_;
+        uint64_t budget_; // bytes of entries and names still to be read
     };
 
     bool sameName(const ResourceName& a, const ResourceName& b)
@@ -179,8 +192,15 @@ std::optional<QByteArray> PeModule::find(quint16 type, const ResourceName& name)
     if (it == resources_.end())
         return std::nullopt;
     for (const Resource& resource : it->second) {
-        if (sameName(resource.name, name))
-            return bytes_.mid(qsizetype(resource.offset), qsizetype(resource.size));
+        if (!sameName(resource.name, name))
+            continue;
+        // Groups may name one large picture thousands of times; the copies stop at a few
+        // times the file's size, so reading a module stays linear in it.
+        handedOut_ += resource.size;
+        if (handedOut_ > kHandOutPerFileByte * uint64_t(bytes_.size()) + kHandOutSlack)
+            throw EResourceOveruse(
+                QStringLiteral("The module's icon groups name its pictures more often than its size allows."));
+        return bytes_.mid(qsizetype(resource.offset), qsizetype(resource.size));
     }
     return std::nullopt;
 }

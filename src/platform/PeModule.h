@@ -9,6 +9,13 @@
 
 namespace emblo {
 
+// A module whose icon groups name its pictures so often that the copies would add up to
+// many times the file (a hostile file's way of making a reader run out of memory).
+class EResourceOveruse : public EReadError {
+public:
+    using EReadError::EReadError;
+};
+
 // The resources of a 32-bit or 64-bit Windows module (PE32 or PE32+), read from the
 // file's bytes alone: nothing is executed, relocated or bound. The resource tree is
 // walked once when the module is made; every offset, count and size in it is
@@ -24,6 +31,7 @@ public:
     bool is64Bit() const { return is64Bit_; }
 
     std::vector<ResourceName> names(quint16 type) const override;
+    // Throws EResourceOveruse once the bytes handed out add up to several times the file.
     std::optional<QByteArray> find(quint16 type, const ResourceName& name) const override;
 
     // Where one resource's bytes lie in the file; already checked against its size.
@@ -36,9 +44,13 @@ public:
 private:
     PeModule(QByteArray bytes, bool is64Bit, std::map<quint16, std::vector<Resource>> resources);
 
+    static constexpr uint64_t kHandOutPerFileByte = 8;
+    static constexpr uint64_t kHandOutSlack = 1 << 20;
+
     QByteArray bytes_;
     bool is64Bit_ = false;
     std::map<quint16, std::vector<Resource>> resources_;
+    mutable uint64_t handedOut_ = 0;
 };
 
 } // namespace emblo

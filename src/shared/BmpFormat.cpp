@@ -11,6 +11,8 @@ namespace emblo {
 namespace {
 
     const QString kInvalidBitmap = QStringLiteral("Bitmap image is not valid");
+    // Any run-length picture up to 256 x 256 is taken, however short its data.
+    constexpr uint64_t kMinRunLengthPixels = 256 * 256;
 
     // What the reader needs of a BMP's headers, checked against the file's length.
     struct BmpHeader {
@@ -61,9 +63,16 @@ namespace {
                 return std::nullopt;
         }
         // Uncompressed rows must all be there; Qt would quietly make up the missing ones.
-        const bool uncompressed = compression == 0 || compression == 3;
+        // Run-length pictures may end early, but not so early that a few bytes ask for a
+        // picture far larger than their runs could describe (a run of 2 bytes gives at
+        // most 255 pixels).
+        const uint64_t rows = uint64_t(height < 0 ? -height : height);
+        const bool runLength = compression == 1 || compression == 2;
         const uint64_t rowBytes = ((uint64_t(width) * uint64_t(header.bits) + 31) / 32) * 4;
-        if (uncompressed && !reader.has(dataOffset, rowBytes * uint64_t(height < 0 ? -height : height)))
+        if (!runLength && !reader.has(dataOffset, rowBytes * rows))
+            return std::nullopt;
+        const uint64_t runBytes = uint64_t(bytes.size()) - std::min<uint64_t>(dataOffset, bytes.size());
+        if (runLength && uint64_t(width) * rows > std::max<uint64_t>(kMinRunLengthPixels, 128 * runBytes))
             return std::nullopt;
         return header;
     }

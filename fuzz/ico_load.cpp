@@ -1,0 +1,61 @@
+// .ico files: TAdvancedIcon::LoadFromFile on any bytes, every image drawn, and the
+// round trip of the icon writer: an icon that loaded is saved, loaded again and
+// must come back with the same images, entries and picture bytes.
+
+#include "FuzzSupport.h"
+
+#include "icons/AdvancedIcon.h"
+#include "platform/Streams.h"
+#include "shared/Bitmap.h"
+
+using namespace emblo;
+
+namespace {
+
+void drawAll(const TAdvancedIcon& icon)
+{
+    TBitmap canvas(64, 64);
+    for (uint16_t i = 0; i < icon.Images().Count(); ++i)
+        icon.Images().Get(i)->Draw(canvas.Canvas(), 8, 8);
+}
+
+void checkRoundTrip(const TAdvancedIcon& icon)
+{
+    TMemoryStream saved;
+    icon.SaveToStream(saved);
+    if (icon.Images().Count() == 0) {
+        FUZZ_CHECK(saved.Size() == 0);
+        return;
+    }
+    TAdvancedIcon again;
+    FUZZ_CHECK(again.LoadFromFile(fuzz::writeInput(saved.Bytes(), QStringLiteral(".ico"))));
+    FUZZ_CHECK(again.Images().Count() == icon.Images().Count());
+    for (uint16_t i = 0; i < icon.Images().Count(); ++i) {
+        const TIconImage& a = *icon.Images().Get(i);
+        const TIconImage& b = *again.Images().Get(i);
+        FUZZ_CHECK(a.Info() == b.Info());
+        FUZZ_CHECK(a.Data() == b.Data());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::initialise();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TAdvancedIcon icon;
+    try {
+        if (!icon.LoadFromFile(fuzz::writeInput(fuzz::bytesOf(data, size), QStringLiteral(".ico"))))
+            return 0;
+    } catch (const Exception&) {
+        return 0; // a clean refusal; the images read before it are freed with the icon
+    }
+    drawAll(icon);
+    checkRoundTrip(icon);
+    return 0;
+}

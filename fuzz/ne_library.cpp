@@ -1,0 +1,59 @@
+// 16-bit modules and .icl libraries: the NE reader over any bytes, and the round
+// trip of the .icl writer: a library that read is written, read again and must
+// come back with the same icons, entries and picture bytes.
+
+#include "FuzzSupport.h"
+
+#include "library/16BitReader.h"
+#include "library/16BitWriter.h"
+#include "library/IconLibrary.h"
+
+using namespace emblo;
+
+namespace {
+
+void checkRoundTrip(NamedIconList icons)
+{
+    TIconLibrary library;
+    library.Icons.Assign(std::move(icons));
+    QByteArray written;
+    try {
+        written = T16BitWriter(library).Build(QStringLiteral("again.icl"));
+    } catch (const Exception&) {
+        return; // beyond the writer's limits (names, images): refused before writing
+    }
+    T16BitReader again(QStringLiteral("again.icl"), written);
+    FUZZ_CHECK(again.Load());
+    FUZZ_CHECK(int(again.Icons.size()) == library.Icons.Count());
+    for (size_t i = 0; i < again.Icons.size(); ++i) {
+        const TAdvancedIcon& a = *library.Icons.Icon(int(i));
+        const TAdvancedIcon& b = *again.Icons[i].icon;
+        FUZZ_CHECK(a.Images().Count() == b.Images().Count());
+        for (uint16_t k = 0; k < a.Images().Count(); ++k) {
+            FUZZ_CHECK(a.Images().Get(k)->Info() == b.Images().Get(k)->Info());
+            FUZZ_CHECK(a.Images().Get(k)->Data() == b.Images().Get(k)->Data());
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::initialise();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const int counted = T16BitReader::CountGroups(bytes);
+    T16BitReader reader(QStringLiteral("fuzz.icl"), bytes);
+    if (!reader.Load()) {
+        FUZZ_CHECK(reader.Icons.empty() && !reader.ErrorMessage().isEmpty());
+        return 0;
+    }
+    FUZZ_CHECK(int(reader.Icons.size()) == counted);
+    checkRoundTrip(std::move(reader.Icons));
+    return 0;
+}

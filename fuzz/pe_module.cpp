@@ -1,0 +1,38 @@
+// 32-bit and 64-bit modules: the PE resource reader over any bytes, then every icon
+// group read into icons as the library does, and every picture decoded.
+
+#include "FuzzSupport.h"
+
+#include "library/32BitReader.h"
+#include "platform/PeModule.h"
+
+using namespace emblo;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::initialise();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    const auto module = PeModule::fromBytes(bytes);
+    if (!module)
+        return 0;
+    for (const quint16 type : { RT_ICON, RT_GROUP_ICON })
+        for (const ResourceName& name : module->names(type)) {
+            const auto found = module->find(type, name);
+            FUZZ_CHECK(found && found->size() <= bytes.size());
+        }
+    T32BitReader reader { QStringLiteral("fuzz.dll") };
+    try {
+        reader.LoadModule(*module);
+    } catch (const Exception&) {
+        return 0; // a group naming a missing icon: the whole load fails cleanly
+    }
+    for (const NamedIcon& named : reader.Icons)
+        for (uint16_t i = 0; i < named.icon->Images().Count(); ++i)
+            named.icon->Images().Get(i)->GetHandle();
+    return 0;
+}
