@@ -64,7 +64,8 @@ int ModuleIconCount(const QByteArray& bytes)
 
 void TIconLibrary::LoadFromFile(const QString& fileName)
 {
-    // Read once for the count and the kind test; the reader reads the file itself.
+    // Read once for the count and the kind test; the 16-bit reader shares these bytes, so
+    // a large library is neither read twice nor held twice.
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return; // a file that cannot be read holds no icons to count
@@ -77,7 +78,7 @@ void TIconLibrary::LoadFromFile(const QString& fileName)
     if (is32Bit)
         reader = std::make_unique<T32BitReader>(fileName);
     else
-        reader = std::make_unique<T16BitReader>(fileName);
+        reader = std::make_unique<T16BitReader>(fileName, bytes);
     if (!reader->Load())
         return;
     // The name changes together with the icons, so the window never shows the name
