@@ -42,16 +42,20 @@ mean_of() {
   awk -F, -v name="$2" 'NR > 1 && $1 == name { print $2 }' "$1"
 }
 
-# Google Benchmark CSV: column $3 of the row whose name is $2, from the file $1.
+# Google Benchmark CSV: column $3 of the row whose name is $2, from the file $1. The file
+# starts with a description of the machine; the table begins at its "name," line.
 bench_value() {
   awk -F, -v name="\"$2\"" -v column="$3" '
-    NR == 1 { for (i = 1; i <= NF; i++) index_of[$i] = i; next }
-    $1 == name { print $(index_of[column]) }' "$1"
+    /^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); index_of[$i] = i }; next }
+    $1 == name && (column in index_of) { print $(index_of[column]) }' "$1"
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-# "met" when $1 <= $2, otherwise "NOT met".
-verdict() { awk -v r="$1" -v goal="$2" 'BEGIN { print (r <= goal ? "met" : "NOT met") }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b + 0 == 0) print "n/a"; else printf "%.2f", a / b }'; }
+# "met" when $1 <= $2, "NOT met" when above, "not measured" when $1 is no number.
+verdict() {
+  awk -v r="$1" -v goal="$2" 'BEGIN {
+    if (r !~ /^[0-9.]+$/) print "not measured"; else print (r + 0 <= goal + 0 ? "met" : "NOT met") }'
+}
 ms() { awk -v s="$1" 'BEGIN { printf "%.1f ms", s * 1000 }'; }
 
 # Times two commands in one hyperfine run; $1 is the CSV file, then name/command pairs.
@@ -90,11 +94,12 @@ add_result "1. list shell32.dll" "emblo-lib list / wrestool -l" \
 # ---------------------------------------------------------------- 2. extract
 echo; echo "== 2. Extract a module"
 csv="$work/extract.csv"
-mkdir -p "$work/x-wrestool" "$work/x-emblo"
+# Each tool writes into a folder emptied before each of its runs.
 side_by_side "$csv" \
   wrestool "wrestool -x -t14 -o '$work/x-wrestool' '$module'" \
-  emblo-lib "'$bin/emblo-lib' extract --force -o '$work/x-emblo' '$module'" \
-  --prepare "rm -rf '$work/x-wrestool' '$work/x-emblo' && mkdir '$work/x-wrestool' '$work/x-emblo'"
+  emblo-lib "'$bin/emblo-lib' extract -o '$work/x-emblo' '$module'" \
+  --prepare "rm -rf '$work/x-wrestool' && mkdir '$work/x-wrestool'" \
+  --prepare "rm -rf '$work/x-emblo' && mkdir '$work/x-emblo'"
 add_result "2. extract shell32.dll" "emblo-lib extract / wrestool -x -t14" \
   "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" wrestool)")" 0.5
 echo "   wrote $(ls "$work/x-wrestool" | wc -l) files (wrestool), $(ls "$work/x-emblo" | wc -l) (emblo-lib)"
@@ -102,9 +107,11 @@ echo "   wrote $(ls "$work/x-wrestool" | wc -l) files (wrestool), $(ls "$work/x-
 # ---------------------------------------------------------------- 3. big .icl
 echo; echo "== 3. Big library round trip"
 "$bin/emblo-bench-icl" make "$work/one.icl" 1 16
-# 32767 icons is the icon limit; two pictures per icon fit only 16383 icons, since an
-# .icl library numbers at most 32767 pictures.
-for layout in "32767 16" "16383 16 32"; do
+# An .icl file numbers at most 32767 pictures, so two pictures per icon fit 16383 icons.
+# Nor can 32767 icons with one picture each be stored: 65534 resources and the tables
+# pass the 65535 alignment units that 16-bit offsets address (32733 icons need 1 GiB of
+# fill); 32000 icons fit in 33 MB.
+for layout in "16383 16 32" "32000 16"; do
   read -r icons sides <<<"$layout"
   name="icl-$icons-$(echo "$sides" | tr ' ' x)"
   file="$work/$name.icl"
@@ -131,38 +138,52 @@ done
 
 # ---------------------------------------------------------------- 4 and 6, in process
 echo; echo "== 4 and 6. Library window and editing (Google Benchmark, offscreen)"
-csv="$work/inprocess.csv"
-"$bin/emblo-bench" --benchmark_filter='BM_Library|BM_Pointer|BM_Freehand' \
-  --benchmark_out="$csv" --benchmark_out_format=csv
+# One CSV file per family: the CSV writer wants the same counters on every row.
+run_bench() { # family, CSV file
+  "$bin/emblo-bench" --benchmark_filter="^$1(/|\$)" --benchmark_out="$2" --benchmark_out_format=csv
+}
+for family in BM_LibraryFirstFrame BM_LibraryShowFromMemory BM_LibraryScrollPage \
+  BM_PointerMove BM_PointerRelease BM_FreehandStroke1000; do
+  QT_QPA_PLATFORM=offscreen run_bench "$family" "$work/$family.csv"
+done
+csv="$work/BM_LibraryFirstFrame.csv"
 small=$(bench_value "$csv" "BM_LibraryFirstFrame/100" real_time)
-large=$(bench_value "$csv" "BM_LibraryFirstFrame/32767" real_time)
-add_result "4. first frame, 32767 vs 100 icons" "LoadFromFile to painted list" "$(ratio "$large" "$small")" 3
-beyond=$(bench_value "$csv" "BM_LibraryScrollPage/32767" decodes_beyond_new_rows)
-per_page=$(bench_value "$csv" "BM_LibraryScrollPage/32767" decoded_per_page)
-new_rows=$(bench_value "$csv" "BM_LibraryScrollPage/32767" new_rows_per_page)
+large=$(bench_value "$csv" "BM_LibraryFirstFrame/32000" real_time)
+add_result "4. first frame, 32000 vs 100 icons" "LoadFromFile to painted list" "$(ratio "$large" "$small")" 3
+csv="$work/BM_LibraryShowFromMemory.csv"
+small=$(bench_value "$csv" "BM_LibraryShowFromMemory/100" real_time)
+large=$(bench_value "$csv" "BM_LibraryShowFromMemory/32767" real_time)
+add_result "4. window only, 32767 vs 100 icons" "list and paint a library in memory" "$(ratio "$large" "$small")" 3
+csv="$work/BM_LibraryScrollPage.csv"
+beyond=$(bench_value "$csv" "BM_LibraryScrollPage/32000" decodes_beyond_new_rows)
+per_page=$(bench_value "$csv" "BM_LibraryScrollPage/32000" decoded_per_page)
+new_rows=$(bench_value "$csv" "BM_LibraryScrollPage/32000" new_rows_per_page)
 results+=("$(printf '%-34s %s decodes per page for %s new rows; %s decodes beyond them (goal 0): %s' \
   "4. scroll a page" "$per_page" "$new_rows" "$beyond" \
-  "$(awk -v b="$beyond" 'BEGIN { print (b == 0 ? "met" : "NOT met") }')")")
+  "$(awk -v b="$beyond" 'BEGIN { print (b != "" && b + 0 == 0 ? "met" : "NOT met") }')")")
 
 # ---------------------------------------------------------------- 5. start-up
 echo; echo "== 5. Start-up"
 csv="$work/startup.csv"
-QT_QPA_PLATFORM=offscreen side_by_side "$csv" \
-  minimal "'$bin/emblo-bench-minimal'" emblo "'$bin/emblo-bench-startup'"
+export QT_QPA_PLATFORM=offscreen
+hyperfine --style basic --warmup 3 --runs "$runs" --export-csv "$csv" -N \
+  --command-name minimal "$bin/emblo-bench-minimal" \
+  --command-name minimal-text "$bin/emblo-bench-minimal --text" \
+  --command-name emblo "$bin/emblo-bench-startup"
+unset QT_QPA_PLATFORM
 add_result "5. start-up to idle window" "editor / minimal Qt Widgets window" \
   "$(ratio "$(mean_of "$csv" emblo)" "$(mean_of "$csv" minimal)")" 1.5
+add_result "5. (context) the same" "editor / minimal window with menu and text" \
+  "$(ratio "$(mean_of "$csv" emblo)" "$(mean_of "$csv" minimal-text)")" 1.5
 
 # ---------------------------------------------------------------- 6. editing
-csv="$work/inprocess.csv"
-growth=$(bench_value "$csv" "BM_FreehandStroke1000" growth)
+growth=$(bench_value "$work/BM_FreehandStroke1000.csv" "BM_FreehandStroke1000" growth)
 add_result "6. freehand stroke of 1000 moves" "last 100 moves / first 100 (per move)" "$(ratio "$growth" 1)" 1.25
 editing="6. per event (us): "
 for tool in 0 1 2 3 4 5 6 7; do
-  label=$(awk -F, -v name="\"BM_PointerMove/$tool\"" '
-    NR == 1 { for (i = 1; i <= NF; i++) if ($i == "label") l = i; next }
-    $1 == name { gsub(/"/, "", $l); print $l }' "$csv")
-  move=$(bench_value "$csv" "BM_PointerMove/$tool" real_time)
-  release=$(bench_value "$csv" "BM_PointerRelease/$tool" real_time)
+  label=$(bench_value "$work/BM_PointerMove.csv" "BM_PointerMove/$tool" label | tr -d '"')
+  move=$(bench_value "$work/BM_PointerMove.csv" "BM_PointerMove/$tool" real_time)
+  release=$(bench_value "$work/BM_PointerRelease.csv" "BM_PointerRelease/$tool" real_time)
   editing+=$(printf '%s move %.1f release %.1f; ' "$label" "$move" "$release")
 done
 results+=("$editing(reported; no goal)")

@@ -45,11 +45,11 @@ namespace {
         state.counters["icons"] = library.Icons.Count();
     }
 
-    // 32767 icons with one picture each (the icon limit), and 16383 with two (the most
-    // two-picture icons within the 32767-picture limit).
+    // 16383 icons with two pictures (the most two-picture icons within the 32767-picture
+    // limit), and 32000 with one (32767 one-picture icons pass the 16-bit offsets).
     void libraries(benchmark::internal::Benchmark* bench)
     {
-        bench->Args({ 32767, 16, 0 })->Args({ 16383, 16, 32 })->Unit(benchmark::kMillisecond);
+        bench->Args({ 16383, 16, 32 })->Args({ 32000, 16, 0 })->Unit(benchmark::kMillisecond);
     }
     BENCHMARK(BM_IclWrite)->Apply(libraries);
     BENCHMARK(BM_IclRead)->Apply(libraries);

@@ -1,5 +1,10 @@
-// The library window with libraries of 100 and 32767 icons: the time from LoadFromFile to
+// The library window with libraries of 100 and 32000 icons: the time from LoadFromFile to
 // the first painted frame, and what a page of scrolling costs and decodes.
+//
+// An .icl file cannot hold 32767 icons with a picture each: its offsets count 16-bit units
+// of the alignment, and 65534 resources plus the tables pass 65535 units at every
+// alignment. 32000 icons with one 32x32 picture fit (67 MB, 1 KiB units). The window's own
+// share at exactly 32767 icons is measured from a library made in memory.
 #include "bench_support.h"
 #include "icons/AdvancedIcon.h"
 #include "library/IconLibrary.h"
@@ -75,7 +80,26 @@ namespace {
         state.counters["decoded"] = decodedIcons(window.Library());
         showOwnIcons(window);
     }
-    BENCHMARK(BM_LibraryFirstFrame)->Arg(100)->Arg(32767)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_LibraryFirstFrame)->Arg(100)->Arg(32000)->Unit(benchmark::kMillisecond);
+
+    // The window's part alone: a library already in memory is listed and painted.
+    void BM_LibraryShowFromMemory(benchmark::State& state)
+    {
+        TEmbloLibF& window = BenchLibraryWindow();
+        for (auto _ : state) {
+            state.PauseTiming();
+            showOwnIcons(window);
+            NamedIconList icons = SyntheticIcons(int(state.range(0)), { 32 });
+            state.ResumeTiming();
+            window.Library().Icons.Assign(std::move(icons));
+            window.ShowLibrary();
+            WaitForPaint(window.LibraryList()->viewport());
+        }
+        state.counters["icons"] = window.Library().Icons.Count();
+        state.counters["decoded"] = decodedIcons(window.Library());
+        showOwnIcons(window);
+    }
+    BENCHMARK(BM_LibraryShowFromMemory)->Arg(100)->Arg(32767)->Unit(benchmark::kMillisecond);
 
     // One page down per iteration; back to the top (untimed) at the end of the list. Every
     // decode must belong to a row that has just come into view for the first time.
@@ -115,7 +139,7 @@ namespace {
         state.counters["decodes_beyond_new_rows"] = double(decoded - newlyVisible);
         showOwnIcons(window);
     }
-    BENCHMARK(BM_LibraryScrollPage)->Arg(32767)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(BM_LibraryScrollPage)->Arg(32000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -65,16 +65,23 @@ std::unique_ptr<TIconImage> FourBitImage(int side, unsigned seed)
     return std::make_unique<TIconImage>(info, std::move(bytes));
 }
 
-void FillLibrary(TIconLibrary& library, int icons, const std::vector<int>& sides)
+NamedIconList SyntheticIcons(int icons, const std::vector<int>& sides)
 {
-    library.Icons.Clear();
+    NamedIconList list;
+    list.reserve(size_t(icons));
     unsigned seed = 0;
     for (int i = 0; i < icons; ++i) {
         auto icon = std::make_unique<TAdvancedIcon>();
         for (int side : sides)
             icon->Images().Add(FourBitImage(side, seed++));
-        library.Icons.AddIcon(QStringLiteral("Icon %1").arg(i + 1), std::move(icon));
+        list.push_back({ QStringLiteral("Icon %1").arg(i + 1), std::move(icon) });
     }
+    return list;
+}
+
+void FillLibrary(TIconLibrary& library, int icons, const std::vector<int>& sides)
+{
+    library.Icons.Assign(SyntheticIcons(icons, sides));
 }
 
 void WriteSyntheticLibrary(const QString& fileName, int icons, const std::vector<int>& sides)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/IconList.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -17,6 +19,9 @@ class TIconLibrary;
 // A side x side 4-bit icon picture: header, 16-colour palette, colour rows, mask rows.
 QByteArray FourBitPicture(int side, unsigned seed);
 std::unique_ptr<TIconImage> FourBitImage(int side, unsigned seed);
+
+// `icons` icons named "Icon 1"... each holding one picture of every side given.
+NamedIconList SyntheticIcons(int icons, const std::vector<int>& sides);
 
 // Replaces the library's icons by `icons` icons named "Icon 1"... each holding one
 // picture of every side given, in that order.
