@@ -19,8 +19,8 @@ namespace {
     const QString& privateFolder()
     {
         static const QString& folder = *new QString([] {
-            const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                          : QDir::tempPath();
+            const QString base
+                = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
             const QString path = QStringLiteral("%1/emblo-fuzz-%2").arg(base).arg(::getpid());
             QDir().mkpath(path);
             std::atexit([] { QDir(privateFolder()).removeRecursively(); });

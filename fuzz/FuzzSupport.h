@@ -31,5 +31,5 @@ QString scratchPath(const QString& name);
 #define FUZZ_CHECK(condition)                                                                                \
     do {                                                                                                     \
         if (!(condition))                                                                                    \
-            ::emblo::fuzz::fail("check failed: " #condition);                                               \
+            ::emblo::fuzz::fail("check failed: " #condition);                                                \
     } while (false)

@@ -1,0 +1,270 @@
+// Every file under tests/fixtures/hostile/ (written by make_hostile.py there) is a
+// well-formed file with one field that lies. Each must end cleanly: a clear error
+// or a refusal, nothing half-read left behind, nothing that was there changed.
+
+#include "TestSupport.h"
+
+#include "editor/EditorOpen.h"
+#include "icons/AdvancedIcon.h"
+#include "library/16BitReader.h"
+#include "library/IconLibrary.h"
+#include "platform/IconHandle.h"
+#include "platform/PeModule.h"
+#include "shared/Bitmap.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace emblo {
+namespace {
+
+    using test::fixturePath;
+
+    QString hostile(const char* relative)
+    {
+        return fixturePath(QStringLiteral("hostile/") + QString::fromUtf8(relative));
+    }
+
+    // What a call did: the message of the error it threw, or empty.
+    template <typename Call> QString errorOf(Call call)
+    {
+        try {
+            call();
+        } catch (const Exception& error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    // The expected text, with the file's path for "%1" where it names the file.
+    QString expected(const char* text, const QString& path)
+    {
+        const QString message = QString::fromUtf8(text);
+        return message.contains(QLatin1String("%1")) ? message.arg(path) : message;
+    }
+
+    // Every image left in an icon is whole: its bytes are as many as its entry says.
+    void expectWholeImages(const TAdvancedIcon& icon)
+    {
+        for (uint16_t i = 0; i < icon.Images().Count(); ++i)
+            EXPECT_EQ(
+                qsizetype(icon.Images().Get(i)->Info().BytesInRes), icon.Images().Get(i)->Data().size());
+    }
+
+    // ------------------------------------------------------------------ .ico
+
+    struct IcoCase {
+        const char* file;
+        const char* loadError; // TAdvancedIcon::LoadFromFile; "%1" stands for the path
+        const char* openError; // the editor's Open of the same file
+    };
+
+    class HostileIco : public testing::TestWithParam<IcoCase> { };
+
+    TEST_P(HostileIco, LoadingEndsWithAClearErrorAndNoBrokenImage)
+    {
+        const QString path = hostile(GetParam().file);
+        TAdvancedIcon icon;
+        const QString error = errorOf([&] { icon.LoadFromFile(path); });
+        EXPECT_EQ(error, expected(GetParam().loadError, path));
+        expectWholeImages(icon);
+        // Slots are reserved only for entries the file could hold (14 bytes each).
+        EXPECT_LE(int(icon.Images().Capacity()),
+            std::max<int>(icon.Images().Count(), int(QFileInfo(path).size() / 14)));
+    }
+
+    TEST_P(HostileIco, TheEditorRefusesItAndKeepsItsPicture)
+    {
+        TBitmap picture(32, 32);
+        picture.Canvas().SetPixel(3, 4, clRed);
+        const QImage before = picture.Image().copy();
+        const QString error = errorOf([&] { LoadEditorPicture(hostile(GetParam().file), picture); });
+        EXPECT_EQ(error, QString::fromUtf8(GetParam().openError));
+        EXPECT_EQ(picture.Image(), before);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Table, HostileIco,
+        testing::Values(IcoCase { "ico/count_65535_short.ico", "Stream read error", "Stream read error" },
+            IcoCase { "ico/offset_past_end.ico", "Stream read error", "Icon image is not valid" },
+            IcoCase { "ico/size_past_end.ico", "Stream read error", "Icon image is not valid" },
+            IcoCase { "ico/offset_ffffffff.ico", "Stream read error", "Icon image is not valid" },
+            IcoCase { "ico/size_ffffffff.ico", "Stream read error", "Icon image is not valid" },
+            IcoCase { "ico/offset_size_overflow.ico", "Stream read error", "Icon image is not valid" },
+            IcoCase { "ico/directory_cut_short.ico", "Stream read error", "Stream read error" },
+            IcoCase { "ico/same_picture_many_times.ico",
+                "The directory of %1 names its pictures more often than the file's size allows.",
+                "Icon image is not valid" }));
+
+    // ------------------------------------------------------------------ pictures
+
+    class HostilePicture : public testing::TestWithParam<const char*> { };
+
+    // No picture is made, and an image holding the bytes draws nothing.
+    TEST_P(HostilePicture, DecodesToNothingAndDrawsNothing)
+    {
+        const QByteArray bytes = test::readFile(hostile(GetParam()));
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_TRUE(IconHandle::decode(bytes).isNull());
+
+        TIconImageInfo info;
+        info.BytesInRes = uint32_t(bytes.size());
+        const TIconImage image(info, bytes);
+        TBitmap canvas(48, 48);
+        const QImage before = canvas.Image().copy();
+        image.Draw(canvas.Canvas(), 0, 0);
+        EXPECT_EQ(canvas.Image(), before);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Table, HostilePicture,
+        testing::Values("image/header_size_12.dib", "image/header_size_39.dib", "image/header_size_huge.dib",
+            "image/width_0.dib", "image/width_negative.dib", "image/width_int_min.dib",
+            "image/width_huge.dib", "image/height_0.dib", "image/height_negative.dib",
+            "image/height_int_min.dib", "image/height_huge.dib", "image/bpp_0.dib", "image/bpp_2.dib",
+            "image/bpp_3.dib", "image/bpp_5.dib", "image/bpp_16.dib", "image/bpp_64.dib",
+            "image/colors_used_300.dib", "image/colors_used_ffffffff.dib", "image/compressed.dib",
+            "image/colour_rows_cut_short.dib", "image/mask_missing_32bit.dib", "image/png_claims_100000.png",
+            "image/png_size_differs.png", "image/png_cut_short.png"));
+
+    // A pixel that names an entry beyond a two-entry colour table shows black, and
+    // nothing beyond the table is read.
+    TEST(HostilePictureIndex, IndexBeyondTheTableShowsBlack)
+    {
+        const IconHandle handle = IconHandle::decode(test::readFile(hostile("image/index_beyond_table.dib")));
+        ASSERT_FALSE(handle.isNull());
+        ASSERT_EQ(handle.width(), 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(handle.colors().pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+    }
+
+    // ------------------------------------------------------------------ BMP
+
+    class HostileBmp : public testing::TestWithParam<const char*> { };
+
+    TEST_P(HostileBmp, TheEditorSaysTheBitmapIsNotValidAndKeepsItsPicture)
+    {
+        TBitmap picture(32, 32);
+        picture.Canvas().SetPixel(1, 2, clBlue);
+        const QImage before = picture.Image().copy();
+        const QString error = errorOf([&] { LoadEditorPicture(hostile(GetParam()), picture); });
+        EXPECT_EQ(error, QStringLiteral("Bitmap image is not valid"));
+        EXPECT_EQ(picture.Image(), before);
+        EXPECT_EQ(picture.PixelFormat(), TPixelFormat::Device);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Table, HostileBmp,
+        testing::Values("bmp/rle_bomb.bmp", "bmp/height_int_min.bmp", "bmp/width_0.bmp",
+            "bmp/width_negative.bmp", "bmp/bpp_0.bmp", "bmp/bpp_3.bmp", "bmp/bpp_64.bmp",
+            "bmp/rows_cut_short.bmp", "bmp/header_size_huge.bmp"));
+
+    // ------------------------------------------------------------------ libraries
+
+    // A library that already shows a file, to see that a failed load changes nothing.
+    TIconLibrary loadedLibrary()
+    {
+        TIconLibrary library;
+        library.LoadFromFile(fixturePath(QStringLiteral("pe/groups32.dll")));
+        return library;
+    }
+
+    QStringList namesOf(const TIconLibrary& library)
+    {
+        QStringList names;
+        for (int i = 0; i < library.Icons.Count(); ++i)
+            names.append(library.Icons.Name(i));
+        return names;
+    }
+
+    struct ModuleCase {
+        const char* file;
+        QStringList groups; // the icons a load shows; none: the library stays as it was
+        const char* error; // what the load throws, if anything
+    };
+
+    class HostileModule : public testing::TestWithParam<ModuleCase> { };
+
+    TEST_P(HostileModule, LoadsWhatIsWholeOrLeavesTheLibraryAsItWas)
+    {
+        TIconLibrary library = loadedLibrary();
+        const QStringList before = namesOf(library);
+        ASSERT_FALSE(before.isEmpty());
+        const QString path = hostile(GetParam().file);
+        const QString error = errorOf([&] { library.LoadFromFile(path); });
+        EXPECT_EQ(error, expected(GetParam().error, path));
+        if (GetParam().groups.isEmpty()) {
+            EXPECT_EQ(namesOf(library), before);
+            EXPECT_EQ(library.FileName, fixturePath(QStringLiteral("pe/groups32.dll")));
+            return;
+        }
+        EXPECT_EQ(namesOf(library), GetParam().groups);
+        EXPECT_EQ(library.FileName, path);
+        for (int i = 0; i < library.Icons.Count(); ++i)
+            expectWholeImages(*library.Icons.Icon(i));
+    }
+
+    const QStringList kNone;
+    const QStringList kOnlySeven { QStringLiteral("7") };
+
+    INSTANTIATE_TEST_SUITE_P(Pe, HostileModule,
+        testing::Values(ModuleCase { "pe/e_lfanew_past_end.dll", kNone, "" },
+            ModuleCase { "pe/rva_in_no_section.dll", kNone, "" },
+            ModuleCase { "pe/pe32_marked_pe32plus.dll", kNone, "" },
+            ModuleCase { "pe/pe32plus_marked_pe32.dll", kNone, "" },
+            ModuleCase { "pe/directory_points_to_itself.dll", kNone, "" },
+            ModuleCase { "pe/entry_count_65535.dll", kNone, "" },
+            // The broken group is left out as if absent; the whole one is read.
+            ModuleCase { "pe/directory_points_to_parent.dll", kOnlySeven, "" },
+            ModuleCase { "pe/depth_beyond_three.dll", kOnlySeven, "" },
+            ModuleCase { "pe/name_runs_off_the_end.dll", kOnlySeven, "" },
+            ModuleCase { "pe/group_names_missing_icon.dll", kNone, "Resource 9 not found" },
+            ModuleCase { "pe/same_picture_many_times.dll", kNone,
+                "The icon groups of %1 name its pictures more often than its size allows." }));
+
+    INSTANTIATE_TEST_SUITE_P(Ne, HostileModule,
+        testing::Values(ModuleCase { "ne/shift_0.icl", { QStringLiteral("shift_0 001") }, "" },
+            ModuleCase { "ne/shift_16.icl", kNone, "" }, ModuleCase { "ne/shift_31.icl", kNone, "" },
+            ModuleCase { "ne/shift_255.icl", kNone, "" },
+            ModuleCase { "ne/type_table_unterminated.icl", kNone, "" },
+            ModuleCase { "ne/count_past_table.icl", kNone, "" },
+            ModuleCase { "ne/name_past_end.icl", kNone, "" },
+            ModuleCase { "ne/offset_past_end.icl", kNone, "" },
+            ModuleCase { "ne/group_names_missing_icon.icl", kNone, "" },
+            ModuleCase { "ne/header_offset_below_60.icl", kNone, "" },
+            ModuleCase { "ne/no_ne_signature.icl", kNone, "" },
+            ModuleCase { "ne/same_picture_many_times.icl", kNone, "" }));
+
+    // The 16-bit reader's own verdict on each file: why it gave up.
+    struct NeCase {
+        const char* file;
+        const char* reason; // "%1" stands for the path
+    };
+
+    class HostileNe : public testing::TestWithParam<NeCase> { };
+
+    TEST_P(HostileNe, TheReaderSaysWhyAndHandsOverNoIcons)
+    {
+        const QString path = hostile(GetParam().file);
+        T16BitReader reader(path);
+        EXPECT_FALSE(reader.Load());
+        EXPECT_TRUE(reader.Icons.empty());
+        EXPECT_EQ(reader.ErrorMessage(), expected(GetParam().reason, path));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Table, HostileNe,
+        testing::Values(NeCase { "ne/shift_16.icl", "A resource of %1 lies beyond the end of the file." },
+            NeCase { "ne/shift_31.icl", "A resource of %1 lies beyond the end of the file." },
+            NeCase { "ne/shift_255.icl", "A resource of %1 lies beyond the end of the file." },
+            NeCase { "ne/type_table_unterminated.icl", "The file %1 ends inside its header or resources." },
+            NeCase { "ne/count_past_table.icl", "The resource table of %1 is cut short." },
+            NeCase { "ne/name_past_end.icl", "The file %1 ends inside its header or resources." },
+            NeCase { "ne/offset_past_end.icl", "A resource of %1 lies beyond the end of the file." },
+            NeCase { "ne/group_names_missing_icon.icl", "Icon Resource Not Found" },
+            NeCase { "ne/header_offset_below_60.icl", "Invalid Windows 16 Offset" },
+            NeCase { "ne/no_ne_signature.icl", "Invalid Windows 16 Header" },
+            NeCase { "ne/same_picture_many_times.icl",
+                "The icon groups of %1 name its resources more often than its size allows." }));
+
+} // namespace
+} // namespace emblo
