@@ -173,7 +173,10 @@ void SaveBytesAtomically(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered, so a short write (a full disk, a file-size limit) shows in write()'s
+    // count: through Qt's buffer, a small file cut short by the limit was still committed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || !file.commit())
         throw EFCreateError(QStringLiteral("Cannot create file %1").arg(fileName));
 }
 
