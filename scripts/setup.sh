@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   icoutils giflib-tools hyperfine time
+  clang libclang-rt-14-dev
 )
 
 missing=()
