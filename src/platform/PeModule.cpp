@@ -174,6 +174,13 @@ PeModule::PeModule(QByteArray bytes, bool is64Bit, std::map<quint16, std::vector
     , is64Bit_(is64Bit)
     , resources_(std::move(resources))
 {
+    for (const auto& [type, list] : resources_) {
+        auto& numbers = numbered_[type];
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (const auto* number = std::get_if<quint16>(&list[i].name))
+                numbers.try_emplace(*number, i);
+        }
+    }
 }
 
 std::vector<ResourceName> PeModule::names(quint16 type) const
@@ -191,18 +198,29 @@ std::optional<QByteArray> PeModule::find(quint16 type, const ResourceName& name)
     const auto it = resources_.find(type);
     if (it == resources_.end())
         return std::nullopt;
+    if (const auto* number = std::get_if<quint16>(&name)) {
+        const auto& numbers = numbered_.at(type);
+        const auto found = numbers.find(*number);
+        if (found == numbers.end())
+            return std::nullopt;
+        return handOut(it->second[found->second]);
+    }
     for (const Resource& resource : it->second) {
-        if (!sameName(resource.name, name))
-            continue;
-        // Groups may name one large picture thousands of times; the copies stop at a few
-        // times the file's size, so reading a module stays linear in it.
-        handedOut_ += resource.size;
-        if (handedOut_ > kHandOutPerFileByte * uint64_t(bytes_.size()) + kHandOutSlack)
-            throw EResourceOveruse(
-                QStringLiteral("The module's icon groups name its pictures more often than its size allows."));
-        return bytes_.mid(qsizetype(resource.offset), qsizetype(resource.size));
+        if (sameName(resource.name, name))
+            return handOut(resource);
     }
     return std::nullopt;
+}
+
+QByteArray PeModule::handOut(const Resource& resource) const
+{
+    // Groups may name one large picture thousands of times; the copies stop at a few
+    // times the file's size, so reading a module stays linear in it.
+    handedOut_ += resource.size;
+    if (handedOut_ > kHandOutPerFileByte * uint64_t(bytes_.size()) + kHandOutSlack)
+        throw EResourceOveruse(
+            QStringLiteral("The module's icon groups name its pictures more often than its size allows."));
+    return bytes_.mid(qsizetype(resource.offset), qsizetype(resource.size));
 }
 
 } // namespace emblo

@@ -6,6 +6,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace emblo {
 
@@ -50,7 +51,12 @@ private:
     QByteArray bytes_;
     bool is64Bit_ = false;
     std::map<quint16, std::vector<Resource>> resources_;
+    // Type -> number -> the first resource of that type with that number: modules with
+    // thousands of pictures are read by number, and a scan per picture would be quadratic.
+    std::map<quint16, std::unordered_map<quint16, size_t>> numbered_;
     mutable uint64_t handedOut_ = 0;
+
+    QByteArray handOut(const Resource& resource) const;
 };
 
 } // namespace emblo
