@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <limits>
 
 namespace emblo {
@@ -76,7 +77,15 @@ TIniFile::TIniFile(QString fileName)
     QFile file(fileName_);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QString text = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    // A file that is not UTF-8 (an old ANSI file, or junk) is taken byte for byte as
+    // Latin-1 and written back the same way, so lines we do not change keep their bytes.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        latin1_ = true;
+        text = QString::fromLatin1(bytes);
+    }
     if (text.contains(QLatin1String("\r\n")))
         lineBreak_ = QStringLiteral("\r\n");
     lines_ = text.split(u'\n');
@@ -174,7 +183,7 @@ void TIniFile::store() const
     for (const QString& line : lines_)
         text += line + lineBreak_;
     try {
-        SaveBytesAtomically(fileName_, text.toUtf8());
+        SaveBytesAtomically(fileName_, latin1_ ? text.toLatin1() : text.toUtf8());
     } catch (const EFCreateError&) {
         throw EIniFileException(
             QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(fileName_)));

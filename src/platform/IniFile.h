@@ -48,6 +48,7 @@ private:
     QString fileName_;
     QStringList lines_;
     QString lineBreak_ = QStringLiteral("\n");
+    bool latin1_ = false; // the file was not UTF-8: kept byte for byte as Latin-1
 };
 
 // The integer rule of the settings file, usable on its own.

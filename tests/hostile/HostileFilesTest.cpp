@@ -9,12 +9,14 @@
 #include "library/16BitReader.h"
 #include "library/IconLibrary.h"
 #include "platform/IconHandle.h"
+#include "platform/IniFile.h"
 #include "platform/PeModule.h"
 #include "shared/Bitmap.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace emblo {
@@ -265,6 +267,57 @@ namespace {
             NeCase { "ne/no_ne_signature.icl", "Invalid Windows 16 Header" },
             NeCase { "ne/same_picture_many_times.icl",
                 "The icon groups of %1 name its resources more often than its size allows." }));
+
+    // ------------------------------------------------------------------ settings
+
+    struct IniCase {
+        const char* file;
+        int left; // what EWindow's Left reads as, 7 standing for "no integer there"
+        QByteArray leftLine; // the line that held it, empty for none
+    };
+
+    class HostileIni : public testing::TestWithParam<IniCase> { };
+
+    QList<QByteArray> linesOf(const QByteArray& bytes)
+    {
+        QList<QByteArray> lines = bytes.split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    // A line of one list missing from the other, counting repeats.
+    QList<QByteArray> missingFrom(QList<QByteArray> lines, const QList<QByteArray>& others)
+    {
+        for (const QByteArray& line : others)
+            lines.removeOne(line);
+        return lines;
+    }
+
+    TEST_P(HostileIni, ReadsWhatIsThereAndAWriteChangesOnlyItsLine)
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("emblo.ini"));
+        const QByteArray before = test::readFile(hostile(GetParam().file));
+        ASSERT_TRUE(QFile::copy(hostile(GetParam().file), path));
+
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 7), GetParam().left);
+        ini.WriteInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 5);
+
+        EXPECT_EQ(TIniFile(path).ReadInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 7), 5);
+        const QList<QByteArray> after = linesOf(test::readFile(path));
+        const QByteArray& leftLine = GetParam().leftLine;
+        EXPECT_EQ(missingFrom(linesOf(before), after),
+            leftLine.isEmpty() ? QList<QByteArray> {} : QList<QByteArray> { leftLine });
+        const QList<QByteArray> added = missingFrom(after, linesOf(before));
+        EXPECT_TRUE(added.contains("Left=5")) << added.size();
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Table, HostileIni,
+        testing::Values(IniCase { "ini/binary.ini", 7, "" },
+            IniCase { "ini/bad_utf8_and_nul.ini", 7, QByteArray("Left=\xff\xfe\x00 12", 11) },
+            IniCase { "ini/duplicate_sections.ini", 1, "Left=1" }));
 
 } // namespace
 } // namespace emblo
