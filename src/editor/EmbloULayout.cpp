@@ -5,6 +5,7 @@
 #include "editor/ImageControl.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ColorPickerButton.h"
+#include "platform/widgets/MenuItems.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -227,17 +228,6 @@ void TEmbloF::buildMenu()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                          void (TEmbloF::*handler)(), const QKeySequence& shortcut = {}) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(shortcut);
-        if (handler)
-            connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
-        return action;
-    };
-    const auto separator
-        = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
     const auto tick = [](QAction* action) {
         // The action flips its own tick; the handler exists for calls from code.
         action->setCheckable(true);
@@ -247,32 +237,35 @@ void TEmbloF::buildMenu()
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    item(file, "Open1", QStringLiteral("&Open..."), &TEmbloF::Open1Click);
-    item(file, "SaveAs1", QStringLiteral("Save &As Icon..."), &TEmbloF::SaveAs1Click);
-    item(file, "SaveasBMP1", QStringLiteral("Save as BMP..."), &TEmbloF::SaveasBMP1Click);
-    item(file, "SaveasGIF1", QStringLiteral("Save as GIF..."), &TEmbloF::SaveasGIF1Click);
+    addMenuItem(this, file, "Open1", QStringLiteral("&Open..."), &TEmbloF::Open1Click);
+    addMenuItem(this, file, "SaveAs1", QStringLiteral("Save &As Icon..."), &TEmbloF::SaveAs1Click);
+    addMenuItem(this, file, "SaveasBMP1", QStringLiteral("Save as BMP..."), &TEmbloF::SaveasBMP1Click);
+    addMenuItem(this, file, "SaveasGIF1", QStringLiteral("Save as GIF..."), &TEmbloF::SaveasGIF1Click);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
-    item(edit, "Undo1", QStringLiteral("Undo"), &TEmbloF::Undo1Click, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    separator(edit, "N2");
-    item(edit, "Text2", QStringLiteral("Text Font..."), &TEmbloF::Text2Click);
-    item(edit, "TextCaption1", QStringLiteral("Text Caption..."), &TEmbloF::TextCaption1Click);
+    addMenuItem(this, edit, "Undo1", QStringLiteral("Undo"), &TEmbloF::Undo1Click,
+        QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addMenuSeparator(edit, "N2");
+    addMenuItem(this, edit, "Text2", QStringLiteral("Text Font..."), &TEmbloF::Text2Click);
+    addMenuItem(this, edit, "TextCaption1", QStringLiteral("Text Caption..."), &TEmbloF::TextCaption1Click);
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
-    giftrans = tick(item(options, "giftrans", QStringLiteral("Transparent GIF"), nullptr));
-    HiresIconMode = tick(item(options, "HiresIconMode", QStringLiteral("256 Color Icons"), nullptr));
+    giftrans = tick(addMenuItem(this, options, "giftrans", QStringLiteral("Transparent GIF"), nullptr));
+    HiresIconMode
+        = tick(addMenuItem(this, options, "HiresIconMode", QStringLiteral("256 Color Icons"), nullptr));
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
-    item(tools, "Library1", QStringLiteral("&Library"), &TEmbloF::Library1Click);
+    addMenuItem(this, tools, "Library1", QStringLiteral("&Library"), &TEmbloF::Library1Click);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    item(help, "Contents1", QStringLiteral("&Contents"), &TEmbloF::Contents1Click, QKeySequence(Qt::Key_F1));
-    separator(help, "N1");
-    item(help, "About1", QStringLiteral("&About"), &TEmbloF::About1Click);
+    addMenuItem(this, help, "Contents1", QStringLiteral("&Contents"), &TEmbloF::Contents1Click,
+        QKeySequence(Qt::Key_F1));
+    addMenuSeparator(help, "N1");
+    addMenuItem(this, help, "About1", QStringLiteral("&About"), &TEmbloF::About1Click);
 }
 
 } // namespace emblo

@@ -2,6 +2,7 @@
 #include "libwindow/EmbloLibU.h"
 
 #include "platform/widgets/Application.h"
+#include "platform/widgets/MenuItems.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -187,37 +188,28 @@ void TEmbloLibF::buildMenu()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                          void (TEmbloLibF::*handler)(), const QKeySequence& shortcut = {}) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(shortcut);
-        if (handler)
-            connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
-        return action;
-    };
-    const auto separator
-        = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    item(file, "LoadIcon1", QStringLiteral("Load &Icon"), &TEmbloLibF::LoadICOClick,
+    addMenuItem(this, file, "LoadIcon1", QStringLiteral("Load &Icon"), &TEmbloLibF::LoadICOClick,
         QKeySequence(Qt::CTRL | Qt::Key_F3));
-    item(file, "SaveIcon1", QStringLiteral("Sa&ve Icon"), &TEmbloLibF::ButtonSaveIconClick,
+    addMenuItem(this, file, "SaveIcon1", QStringLiteral("Sa&ve Icon"), &TEmbloLibF::ButtonSaveIconClick,
         QKeySequence(Qt::CTRL | Qt::Key_F2));
-    separator(file, "N1");
-    item(file, "LoadLibrary1", QStringLiteral("&Load Library"), &TEmbloLibF::LoadLIBClick,
+    addMenuSeparator(file, "N1");
+    addMenuItem(this, file, "LoadLibrary1", QStringLiteral("&Load Library"), &TEmbloLibF::LoadLIBClick,
         QKeySequence(Qt::Key_F3));
-    item(file, "SaveLibrary1", QStringLiteral("&Save Library"), &TEmbloLibF::SaveLIBClick,
+    addMenuItem(this, file, "SaveLibrary1", QStringLiteral("&Save Library"), &TEmbloLibF::SaveLIBClick,
         QKeySequence(Qt::Key_F2));
-    separator(file, "N2");
-    item(file, "SaveImageasBMP1", QStringLiteral("Save Image as BMP"), &TEmbloLibF::btnsavebmpClick);
-    item(file, "SaveImageasGIF1", QStringLiteral("Save Image as GIF"), &TEmbloLibF::SaveImageasGIF1Click);
+    addMenuSeparator(file, "N2");
+    addMenuItem(
+        this, file, "SaveImageasBMP1", QStringLiteral("Save Image as BMP"), &TEmbloLibF::btnsavebmpClick);
+    addMenuItem(this, file, "SaveImageasGIF1", QStringLiteral("Save Image as GIF"),
+        &TEmbloLibF::SaveImageasGIF1Click);
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
     // The action flips its own tick; giftransClick is for calls from code.
-    giftrans = item(options, "giftrans", QStringLiteral("&Transparent GIF"), nullptr);
+    giftrans = addMenuItem(this, options, "giftrans", QStringLiteral("&Transparent GIF"), nullptr);
     giftrans->setCheckable(true);
     giftrans->setChecked(true);
 }
