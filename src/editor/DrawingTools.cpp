@@ -1,4 +1,5 @@
 #include "editor/DrawingTools.h"
+#include "editor/Document.h"
 
 #include "shared/Bitmap.h"
 
@@ -101,7 +102,7 @@ void MoveStroke(StrokeState& stroke, TBitmap& view, TBitmap& picture, int x, int
     } else if (stroke.Tool == ToolName::Block) {
         FillCellAt(view, cellSizeOf(view, picture), x, y);
     }
-    TakePictureFromView(view, picture);
+    ReduceViewIntoPicture(view, picture);
 }
 
 void ReleaseStroke(
@@ -111,12 +112,7 @@ void ReleaseStroke(
         finishStroke(stroke, view, picture, textCaption, x, y);
     stroke.Drawing = false;
     view.Canvas().Pen.Mode = TPenMode::Copy;
-    TakePictureFromView(view, picture);
-}
-
-void TakePictureFromView(const TBitmap& view, TBitmap& picture)
-{
-    picture.Canvas().StretchDraw(TRect { 0, 0, picture.Width(), picture.Height() }, view);
+    ReduceViewIntoPicture(view, picture);
 }
 
 void FillCellAt(TBitmap& view, int cellSize, int x, int y)

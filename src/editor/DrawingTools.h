@@ -43,9 +43,6 @@ void MoveStroke(StrokeState& stroke, TBitmap& view, TBitmap& picture, int x, int
 void ReleaseStroke(
     StrokeState& stroke, TBitmap& view, TBitmap& picture, const QString& textCaption, int x, int y);
 
-// The 8:1 reduction: every picture pixel takes one view pixel of its cell.
-void TakePictureFromView(const TBitmap& view, TBitmap& picture);
-
 // Fills the view cell that holds (x, y) with the view's brush; the cell index is the
 // coordinate divided by the cell size, truncated toward zero.
 void FillCellAt(TBitmap& view, int cellSize, int x, int y);

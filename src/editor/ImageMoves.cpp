@@ -1,6 +1,6 @@
 #include "editor/ImageMoves.h"
 
-#include "editor/DrawingTools.h"
+#include "editor/Document.h"
 #include "shared/Bitmap.h"
 
 #include <vector>
@@ -70,7 +70,7 @@ void RestoreFromUndo(TBitmap& view, const TBitmap& undo, TBitmap& picture)
     if (undo.Empty())
         return;
     view.Assign(undo);
-    TakePictureFromView(view, picture);
+    ReduceViewIntoPicture(view, picture);
 }
 
 } // namespace emblo

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "editor/Document.h"
 #include "editor/DrawingTools.h"
 #include "editor/ImageMoves.h"
 #include "editor/zbBitmapFX.h"
@@ -146,7 +147,7 @@ namespace {
         PressStroke(stroke, view, undo, 20, 20);
         ReleaseStroke(stroke, view, picture, QString(), 20, 20);
         RotateView(view, -90);
-        TakePictureFromView(view, picture);
+        ReduceViewIntoPicture(view, picture);
         ASSERT_EQ(picture.Canvas().Pixel(2, 29), clRed);
 
         for (int twice = 0; twice < 2; ++twice) {
