@@ -23,7 +23,16 @@ void checkRoundTrip(NamedIconList icons)
         return; // beyond the writer's limits (names, images): refused before writing
     }
     T16BitReader again(QStringLiteral("again.icl"), written);
-    FUZZ_CHECK(again.Load());
+    int images = 0;
+    for (int i = 0; i < library.Icons.Count(); ++i)
+        images += library.Icons.Icon(i)->Images().Count();
+    if (images == 0) {
+        // Written with no RT_ICON entries, which the reader refuses by design.
+        FUZZ_CHECK(!again.Load() && again.ErrorMessage() == QStringLiteral("ResourceTable has an Error"));
+        return;
+    }
+    if (!again.Load())
+        fuzz::fail(("the written library does not read back: " + again.ErrorMessage()).toUtf8().constData());
     FUZZ_CHECK(int(again.Icons.size()) == library.Icons.Count());
     for (size_t i = 0; i < again.Icons.size(); ++i) {
         const TAdvancedIcon& a = *library.Icons.Icon(int(i));

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "library/32BitReader.h"
+#include "library/IconLibrary.h"
 #include "platform/PeModule.h"
 
 using namespace emblo;
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = fuzz::bytesOf(data, size);
+    ModuleIconCount(bytes); // the library's kind test and count, for any module
     const auto module = PeModule::fromBytes(bytes);
     if (!module)
         return 0;
