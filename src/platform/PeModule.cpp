@@ -138,16 +138,6 @@ namespace {
         uint64_t budget_; // bytes of entries and names still to be read
     };
 
-    bool sameName(const ResourceName& a, const ResourceName& b)
-    {
-        if (a.index() != b.index())
-            return false;
-        if (const auto* number = std::get_if<quint16>(&a))
-            return *number == std::get<quint16>(b);
-        // Resource names are looked up without regard to case, as Windows does.
-        return std::get<QString>(a).compare(std::get<QString>(b), Qt::CaseInsensitive) == 0;
-    }
-
 } // namespace
 
 std::unique_ptr<PeModule> PeModule::load(const QString& fileName)
@@ -176,9 +166,12 @@ PeModule::PeModule(QByteArray bytes, bool is64Bit, std::map<quint16, std::vector
 {
     for (const auto& [type, list] : resources_) {
         auto& numbers = numbered_[type];
+        auto& names = named_[type];
         for (size_t i = 0; i < list.size(); ++i) {
             if (const auto* number = std::get_if<quint16>(&list[i].name))
                 numbers.try_emplace(*number, i);
+            else
+                names.try_emplace(std::get<QString>(list[i].name).toCaseFolded(), i);
         }
     }
 }
@@ -205,11 +198,12 @@ std::optional<QByteArray> PeModule::find(quint16 type, const ResourceName& name)
             return std::nullopt;
         return handOut(it->second[found->second]);
     }
-    for (const Resource& resource : it->second) {
-        if (sameName(resource.name, name))
-            return handOut(resource);
-    }
-    return std::nullopt;
+    // Resource names are looked up without regard to case, as Windows does.
+    const auto& names = named_.at(type);
+    const auto found = names.find(std::get<QString>(name).toCaseFolded());
+    if (found == names.end())
+        return std::nullopt;
+    return handOut(it->second[found->second]);
 }
 
 QByteArray PeModule::handOut(const Resource& resource) const

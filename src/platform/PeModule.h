@@ -54,6 +54,8 @@ private:
     // Type -> number -> the first resource of that type with that number: modules with
     // thousands of pictures are read by number, and a scan per picture would be quadratic.
     std::map<quint16, std::unordered_map<quint16, size_t>> numbered_;
+    // The same for names, case-folded: a module may name thousands of groups.
+    std::map<quint16, std::map<QString, size_t>> named_;
     mutable uint64_t handedOut_ = 0;
 
     QByteArray handOut(const Resource& resource) const;
