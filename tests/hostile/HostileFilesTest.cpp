@@ -47,6 +47,20 @@ namespace {
         return message.contains(QLatin1String("%1")) ? message.arg(path) : message;
     }
 
+    // A test name from a fixture's path: "ico/offset_past_end.ico" -> "ico_offset_past_end_ico".
+    std::string caseName(const char* file)
+    {
+        std::string name(file);
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    }
+
+    constexpr auto byFile = [](const auto& info) { return caseName(info.param.file); };
+    constexpr auto byPath
+        = [](const testing::TestParamInfo<const char*>& info) { return caseName(info.param); };
+
     // Every image left in an icon is whole: its bytes are as many as its entry says.
     void expectWholeImages(const TAdvancedIcon& icon)
     {
@@ -97,7 +111,8 @@ namespace {
             IcoCase { "ico/directory_cut_short.ico", "Stream read error", "Stream read error" },
             IcoCase { "ico/same_picture_many_times.ico",
                 "The directory of %1 names its pictures more often than the file's size allows.",
-                "Icon image is not valid" }));
+                "Icon image is not valid" }),
+        byFile);
 
     // ------------------------------------------------------------------ pictures
 
@@ -127,7 +142,8 @@ namespace {
             "image/bpp_3.dib", "image/bpp_5.dib", "image/bpp_16.dib", "image/bpp_64.dib",
             "image/colors_used_300.dib", "image/colors_used_ffffffff.dib", "image/compressed.dib",
             "image/colour_rows_cut_short.dib", "image/mask_missing_32bit.dib", "image/png_claims_100000.png",
-            "image/png_size_differs.png", "image/png_cut_short.png"));
+            "image/png_size_differs.png", "image/png_cut_short.png"),
+        byPath);
 
     // A pixel that names an entry beyond a two-entry colour table shows black, and
     // nothing beyond the table is read.
@@ -159,7 +175,8 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(Table, HostileBmp,
         testing::Values("bmp/rle_bomb.bmp", "bmp/height_int_min.bmp", "bmp/width_0.bmp",
             "bmp/width_negative.bmp", "bmp/bpp_0.bmp", "bmp/bpp_3.bmp", "bmp/bpp_64.bmp",
-            "bmp/rows_cut_short.bmp", "bmp/header_size_huge.bmp"));
+            "bmp/rows_cut_short.bmp", "bmp/header_size_huge.bmp"),
+        byPath);
 
     // ------------------------------------------------------------------ libraries
 
@@ -222,7 +239,8 @@ namespace {
             ModuleCase { "pe/name_runs_off_the_end.dll", kOnlySeven, "" },
             ModuleCase { "pe/group_names_missing_icon.dll", kNone, "Resource 9 not found" },
             ModuleCase { "pe/same_picture_many_times.dll", kNone,
-                "The icon groups of %1 name its pictures more often than its size allows." }));
+                "The icon groups of %1 name its pictures more often than its size allows." }),
+        byFile);
 
     INSTANTIATE_TEST_SUITE_P(Ne, HostileModule,
         testing::Values(ModuleCase { "ne/shift_0.icl", { QStringLiteral("shift_0 001") }, "" },
@@ -235,7 +253,8 @@ namespace {
             ModuleCase { "ne/group_names_missing_icon.icl", kNone, "" },
             ModuleCase { "ne/header_offset_below_60.icl", kNone, "" },
             ModuleCase { "ne/no_ne_signature.icl", kNone, "" },
-            ModuleCase { "ne/same_picture_many_times.icl", kNone, "" }));
+            ModuleCase { "ne/same_picture_many_times.icl", kNone, "" }),
+        byFile);
 
     // The 16-bit reader's own verdict on each file: why it gave up.
     struct NeCase {
@@ -266,7 +285,8 @@ namespace {
             NeCase { "ne/header_offset_below_60.icl", "Invalid Windows 16 Offset" },
             NeCase { "ne/no_ne_signature.icl", "Invalid Windows 16 Header" },
             NeCase { "ne/same_picture_many_times.icl",
-                "The icon groups of %1 name its resources more often than its size allows." }));
+                "The icon groups of %1 name its resources more often than its size allows." }),
+        byFile);
 
     // ------------------------------------------------------------------ settings
 
@@ -317,7 +337,8 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(Table, HostileIni,
         testing::Values(IniCase { "ini/binary.ini", 7, "" },
             IniCase { "ini/bad_utf8_and_nul.ini", 7, QByteArray("Left=\xff\xfe\x00 12", 11) },
-            IniCase { "ini/duplicate_sections.ini", 1, "Left=1" }));
+            IniCase { "ini/duplicate_sections.ini", 1, "Left=1" }),
+        byFile);
 
 } // namespace
 } // namespace emblo
