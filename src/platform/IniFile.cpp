@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <limits>
 
 namespace emblo {
@@ -80,9 +79,10 @@ TIniFile::TIniFile(QString fileName)
     const QByteArray bytes = file.readAll();
     // A file that is not UTF-8 (an old ANSI file, or junk) is taken byte for byte as
     // Latin-1 and written back the same way, so lines we do not change keep their bytes.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
+    // Decoding and encoding again must give the same bytes: a sequence cut short at
+    // the end is no UTF-8 either.
+    QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes) {
         latin1_ = true;
         text = QString::fromLatin1(bytes);
     }

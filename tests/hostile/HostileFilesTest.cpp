@@ -337,7 +337,8 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(Table, HostileIni,
         testing::Values(IniCase { "ini/binary.ini", 7, "" },
             IniCase { "ini/bad_utf8_and_nul.ini", 7, QByteArray("Left=\xff\xfe\x00 12", 11) },
-            IniCase { "ini/duplicate_sections.ini", 1, "Left=1" }),
+            IniCase { "ini/duplicate_sections.ini", 1, "Left=1" },
+            IniCase { "ini/utf8_cut_short_at_end.ini", 3, "Left=3" }),
         byFile);
 
 } // namespace
