@@ -17,11 +17,11 @@ const QString kKey = QStringLiteral("Left");
 QList<QByteArray> linesOf(const QByteArray& bytes)
 {
     QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
     for (QByteArray& line : lines)
         while (line.endsWith('\r')) // carriage returns at a line's end belong to its break
             line.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
     return lines;
 }
 
