@@ -70,7 +70,9 @@ run_target() {
 
 check_regressions() {
     local target=$1 files
-    files=$(find "$root/fuzz/regressions/$target" -type f 2>/dev/null | sort)
+    # A target without regression files has no folder in a fresh clone.
+    [ -d "$root/fuzz/regressions/$target" ] || return 0
+    files=$(find "$root/fuzz/regressions/$target" -type f | sort)
     [ -z "$files" ] && return 0
     echo "== $target: regression files"
     # shellcheck disable=SC2086
