@@ -56,7 +56,11 @@ void TEmbloLibF::LoadICOClick()
     const std::optional<QString> fileName = dialogs().openFileName(this, EmbloLibU::ICOOpenDialog());
     if (!fileName)
         return;
-    CurrentIcon->LoadFromFile(*fileName);
+    // Read into a fresh icon: a file that fails part-way leaves the shown icon whole,
+    // so a later save cannot write a partly read icon in its place.
+    auto loaded = std::make_unique<TAdvancedIcon>();
+    loaded->LoadFromFile(*fileName);
+    CurrentIcon = std::move(loaded);
     IconLib->Icons.Clear();
     ShowLibrary();
     ShowIconImages();

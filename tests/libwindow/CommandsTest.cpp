@@ -153,13 +153,24 @@ namespace {
         EXPECT_EQ(widthsOf(reread), std::vector<int>({ 16, 32, 48 }));
     }
 
-    TEST_F(CommandsTest, LoadIconOfAMissingFileLeavesTheIconWithoutImages)
+    TEST_F(CommandsTest, LoadIconThatFailsLeavesTheShownIconAsItWas)
     {
-        showIcons(named({ { "old", { 16, 32 } } }));
-        dialogs->openAnswers.push_back({ path(QStringLiteral("missing.ico")) });
-        EXPECT_THROW(window->LoadICOClick(), EFOpenError);
-        EXPECT_EQ(imageCount(), 0);
-        EXPECT_EQ(window->LibraryList()->Count(), 1) << "the lists are not refilled";
+        QByteArray cutShort = readFile(writeIco(QStringLiteral("whole.ico"), { 16, 32 }));
+        cutShort.truncate(cutShort.size() - 10); // the second picture runs off the end
+        const struct {
+            const char* label;
+            QString file;
+        } cases[] = {
+            { "missing", path(QStringLiteral("missing.ico")) },
+            { "cut short", writeFile(QStringLiteral("cut.ico"), cutShort) },
+        };
+        for (const auto& c : cases) {
+            showIcons(named({ { "old", { 16, 32, 48 } } }));
+            dialogs->openAnswers.push_back({ c.file });
+            EXPECT_ANY_THROW(window->LoadICOClick()) << c.label;
+            EXPECT_EQ(imageCount(), 3) << c.label << ": no partly read icon";
+            EXPECT_EQ(window->LibraryList()->Count(), 1) << c.label << ": the lists are not refilled";
+        }
     }
 
     TEST_F(CommandsTest, LoadLibraryShowsTheModulesIconsAndSaveWritesThemAsIcl)
