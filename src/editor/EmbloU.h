@@ -14,6 +14,7 @@ class QToolButton;
 namespace emblo {
 
 class HelpViewer;
+enum class Glyph;
 enum class MoveDirection;
 class TBitmap;
 class TColorPickerButton;
@@ -115,7 +116,8 @@ private:
     void setPenWidthCells(int cells, QToolButton* button);
     void movePicture(MoveDirection direction);
 
-    QToolButton* speedButton(QWidget* parent, const char* name, int left, int top, const QString& hint);
+    QToolButton* speedButton(
+        QWidget* parent, const char* name, int left, int top, const QString& hint, Glyph glyph);
 
     // Controls, named as designed.
     QWidget* Panel1 = nullptr;

@@ -66,13 +66,15 @@ namespace {
 
 } // namespace
 
-QToolButton* TEmbloF::speedButton(QWidget* parent, const char* name, int left, int top, const QString& hint)
+QToolButton* TEmbloF::speedButton(
+    QWidget* parent, const char* name, int left, int top, const QString& hint, Glyph glyph)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(QRect(QPoint(left, top), kSpeedButtonSize));
     button->setAutoRaise(true);
     button->setIconSize(QSize(16, 16));
+    button->setIcon(glyphIcon(glyph));
     button->setFocusPolicy(Qt::NoFocus);
     if (!hint.isEmpty())
         button->setToolTip(hint);
@@ -118,24 +120,17 @@ void TEmbloF::buildWindow()
 
 void TEmbloF::buildToolbar(QWidget* parent)
 {
-    btnclear = speedButton(parent, "btnclear", 8, 4, QStringLiteral("Clear Drawing"));
-    btnclear->setIcon(glyphIcon(Glyph::Clear));
-    btnpreview = speedButton(parent, "btnpreview", 32, 4, QStringLiteral("Preview Icon"));
-    btnpreview->setIcon(glyphIcon(Glyph::Preview));
+    btnclear = speedButton(parent, "btnclear", 8, 4, QStringLiteral("Clear Drawing"), Glyph::Clear);
+    btnpreview = speedButton(parent, "btnpreview", 32, 4, QStringLiteral("Preview Icon"), Glyph::Preview);
     selpen = colorChooser(parent, "selpen", QRect(64, 4, 65, 21), QStringLiteral("Pen Color"));
     selbrush = colorChooser(parent, "selbrush", QRect(136, 4, 65, 21), QStringLiteral("Brush Color"));
-    btnpen1 = speedButton(parent, "btnpen1", 216, 4, QString());
-    btnpen1->setIcon(glyphIcon(Glyph::Pen1));
-    btnpen2 = speedButton(parent, "btnpen2", 240, 4, QString());
-    btnpen2->setIcon(glyphIcon(Glyph::Pen2));
-    btnpen3 = speedButton(parent, "btnpen3", 264, 4, QString());
-    btnpen3->setIcon(glyphIcon(Glyph::Pen3));
-    btnsolid = speedButton(parent, "btnsolid", 296, 4, QStringLiteral("Solid Brush"));
-    btnsolid->setIcon(glyphIcon(Glyph::SolidBrush));
-    btnbrushclear = speedButton(parent, "btnbrushclear", 320, 4, QStringLiteral("Clear Brush"));
-    btnbrushclear->setIcon(glyphIcon(Glyph::ClearBrush));
-    btnUndo = speedButton(parent, "btnUndo", 352, 4, QStringLiteral("Undo"));
-    btnUndo->setIcon(glyphIcon(Glyph::Undo));
+    btnpen1 = speedButton(parent, "btnpen1", 216, 4, QString(), Glyph::Pen1);
+    btnpen2 = speedButton(parent, "btnpen2", 240, 4, QString(), Glyph::Pen2);
+    btnpen3 = speedButton(parent, "btnpen3", 264, 4, QString(), Glyph::Pen3);
+    btnsolid = speedButton(parent, "btnsolid", 296, 4, QStringLiteral("Solid Brush"), Glyph::SolidBrush);
+    btnbrushclear
+        = speedButton(parent, "btnbrushclear", 320, 4, QStringLiteral("Clear Brush"), Glyph::ClearBrush);
+    btnUndo = speedButton(parent, "btnUndo", 352, 4, QStringLiteral("Undo"), Glyph::Undo);
 
     penGroup = exclusiveGroup(this, { btnpen1, btnpen2, btnpen3 });
     brushGroup = exclusiveGroup(this, { btnsolid, btnbrushclear });
@@ -192,8 +187,8 @@ void TEmbloF::buildDrawingArea(QWidget* parent)
     toolGroup->setExclusive(true);
     int top = 16;
     for (const ToolButton& tool : tools) {
-        QToolButton* button = speedButton(parent, tool.name, 4, top, QString::fromLatin1(tool.hint));
-        button->setIcon(glyphIcon(tool.glyph));
+        QToolButton* button
+            = speedButton(parent, tool.name, 4, top, QString::fromLatin1(tool.hint), tool.glyph);
         button->setCheckable(true);
         toolGroup->addButton(button);
         connect(button, &QToolButton::clicked, this,
@@ -207,16 +202,11 @@ void TEmbloF::buildDrawingArea(QWidget* parent)
     preview = picture(parent, "preview", QRect(320, 88, 32, 32), true);
     Mpic = picture(parent, "Mpic", QRect(336, 8, 32, 32), false);
 
-    moveup = speedButton(parent, "moveup", 325, 152, QStringLiteral("Move Up"));
-    moveup->setIcon(glyphIcon(Glyph::MoveUp));
-    moveleft = speedButton(parent, "moveleft", 312, 176, QStringLiteral("Move Left"));
-    moveleft->setIcon(glyphIcon(Glyph::MoveLeft));
-    moveright = speedButton(parent, "moveright", 336, 176, QStringLiteral("Move Right"));
-    moveright->setIcon(glyphIcon(Glyph::MoveRight));
-    movedown = speedButton(parent, "movedown", 325, 200, QStringLiteral("Move Down"));
-    movedown->setIcon(glyphIcon(Glyph::MoveDown));
-    btnrotate = speedButton(parent, "btnrotate", 325, 240, QStringLiteral("Rotate"));
-    btnrotate->setIcon(glyphIcon(Glyph::Rotate));
+    moveup = speedButton(parent, "moveup", 325, 152, QStringLiteral("Move Up"), Glyph::MoveUp);
+    moveleft = speedButton(parent, "moveleft", 312, 176, QStringLiteral("Move Left"), Glyph::MoveLeft);
+    moveright = speedButton(parent, "moveright", 336, 176, QStringLiteral("Move Right"), Glyph::MoveRight);
+    movedown = speedButton(parent, "movedown", 325, 200, QStringLiteral("Move Down"), Glyph::MoveDown);
+    btnrotate = speedButton(parent, "btnrotate", 325, 240, QStringLiteral("Rotate"), Glyph::Rotate);
     connect(moveup, &QToolButton::clicked, this, guarded([this] { moveupClick(); }));
     connect(moveleft, &QToolButton::clicked, this, guarded([this] { moveleftClick(); }));
     connect(moveright, &QToolButton::clicked, this, guarded([this] { moverightClick(); }));
