@@ -3,6 +3,7 @@
 
 #include "ByteReader.h"
 #include "IconHandle.h"
+#include "PngChunks.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -155,6 +156,8 @@ IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
     const uint32_t height = in.u32be();
     if (!in.ok() || chunkLength != 13 || chunkType != 0x49484452u /* IHDR */ || width == 0
         || width > uint32_t(IconHandle::MaxSide) || height == 0 || height > uint32_t(IconHandle::MaxSide))
+        return {};
+    if (!pngChunksFit(bytes))
         return {};
 
     const QByteArray data = QByteArray::fromRawData(
