@@ -91,8 +91,17 @@ QString safeFileName(const QString& name, const QString& fallback)
 QString UniqueNames::take(const QString& base, const QString& extension)
 {
     QString candidate = base + extension;
-    for (int suffix = 2; taken_.contains(candidate.toCaseFolded()); ++suffix)
-        candidate = base + QLatin1Char('-') + QString::number(suffix) + extension;
+    if (taken_.contains(candidate.toCaseFolded())) {
+        // Suffixes below the kept one are all taken: they were handed out or skipped.
+        const QString key = candidate.toCaseFolded();
+        auto next = nextSuffix_.find(key);
+        if (next == nextSuffix_.end())
+            next = nextSuffix_.insert(key, 2);
+        int& suffix = next.value();
+        do
+            candidate = base + QLatin1Char('-') + QString::number(suffix++) + extension;
+        while (taken_.contains(candidate.toCaseFolded()));
+    }
     taken_.insert(candidate.toCaseFolded());
     return candidate;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -18,7 +19,8 @@ inline constexpr int kMaxSafeNameBytes = 120;
 
 // Hands out file names unique within one run, compared without regard to case so
 // that the files stay apart on case-insensitive file systems too. A taken name gets
-// the first free suffix "-2", "-3", ... before its extension.
+// the first free suffix "-2", "-3", ... before its extension. The next suffix to
+// try is kept per name, so thousands of icons of one name cost linear time.
 class UniqueNames {
 public:
     // base must already be safe; extension includes its dot (".ico").
@@ -26,6 +28,7 @@ public:
 
 private:
     QSet<QString> taken_; // case-folded
+    QHash<QString, int> nextSuffix_; // case-folded base and extension -> suffix to try next
 };
 
 } // namespace emblo

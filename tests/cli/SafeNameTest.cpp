@@ -72,5 +72,19 @@ namespace {
         EXPECT_EQ(names.take("dup", ".ico"), "dup-5.ico");
     }
 
+    // Each repeat starts where the last one stopped: 20 000 icons of one name would
+    // take minutes if every take searched again from "-2".
+    TEST(UniqueNames, ManyRepeatsOfOneNameCountOnwards)
+    {
+        UniqueNames names;
+        names.take("many-3", ".ico");
+        QString last;
+        for (int i = 0; i < 20000; ++i)
+            last = names.take(i % 2 ? "MANY" : "many", ".ico");
+        EXPECT_EQ(last, "MANY-20001.ico"); // "many", then -2, -4, ... -20001: -3 was taken first
+        EXPECT_EQ(names.take("many-20002", ".ico"), "many-20002.ico");
+        EXPECT_EQ(names.take("many", ".ico"), "many-20003.ico");
+    }
+
 } // namespace
 } // namespace emblo::test
