@@ -21,11 +21,24 @@ namespace {
         throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
     }
 
+    // A link at the output name would make the save write to wherever it points,
+    // possibly outside the output folder. Replacing means the name gets a new file:
+    // the link itself goes, its target is never touched. The name is then claimed
+    // exclusively, so a link planted again meanwhile is refused, not followed.
+    bool dropLink(const QString& path)
+    {
+        if (!QFileInfo(path).isSymLink())
+            return false;
+        if (!QFile::remove(path))
+            throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+        return true;
+    }
+
 } // namespace
 
 void writeOutput(const QString& path, bool replace, const std::function<void(const QString&)>& save)
 {
-    if (replace) {
+    if (replace && !dropLink(path)) {
         save(path);
         return;
     }
@@ -43,7 +56,7 @@ void writeOutput(const QString& path, bool replace, const std::function<void(con
 
 void writeOutputBytes(const QString& path, bool replace, const QByteArray& bytes)
 {
-    if (replace) {
+    if (replace && !dropLink(path)) {
         SaveBytesAtomically(path, bytes);
         return;
     }

@@ -10,7 +10,8 @@ namespace emblo {
 // one step (the atomic save). Unless replacing is allowed, the name is first
 // claimed by creating it exclusively, so an existing file, or a link planted under
 // that name, is never written through; the claim is removed again when the save
-// fails. Throws Exception naming the file.
+// fails. Replacing never writes through a link at the name either: the link is
+// removed and a new file takes its place. Throws Exception naming the file.
 void writeOutput(const QString& path, bool replace, const std::function<void(const QString&)>& save);
 
 // The same for bytes already built. A name claimed anew is written in place, since it

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "platform/FileSizeSignal.h"
 
 #include <QCoreApplication>
 
@@ -6,6 +7,7 @@
 // where no display exists (file managers call it for thumbnails).
 int main(int argc, char* argv[])
 {
+    emblo::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("emblo-lib"));
     return emblo::runTool(QCoreApplication::arguments().mid(1));

@@ -14,21 +14,39 @@ QStringList ToolRun::errorLines() const
     return lines;
 }
 
+namespace {
+
+    ToolRun run(QProcess& process, const QStringList& arguments, int allowedMilliseconds = 60000)
+    {
+        process.start(QStringLiteral(EMBLO_BIN_DIR "/emblo-lib"), arguments);
+        ToolRun result;
+        if (!process.waitForFinished(allowedMilliseconds) || process.exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << "emblo-lib did not finish normally: " << process.errorString().toStdString()
+                          << ", exit code " << process.exitCode();
+            return result;
+        }
+        result.exitCode = process.exitCode();
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+} // namespace
+
 ToolRun runTool(const QStringList& arguments, const QString& workingDirectory)
 {
     QProcess process;
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(EMBLO_BIN_DIR "/emblo-lib"), arguments);
-    ToolRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "emblo-lib did not finish normally: " << process.errorString().toStdString();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return run(process, arguments);
+}
+
+ToolRun runToolWith(
+    const QStringList& arguments, const std::function<void()>& inChild, int allowedMilliseconds)
+{
+    QProcess process;
+    process.setChildProcessModifier(inChild);
+    return run(process, arguments, allowedMilliseconds);
 }
 
 QJsonArray listJson(const QStringList& files)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
@@ -31,6 +32,12 @@ struct ToolRun {
 // Runs the built emblo-lib with the arguments as a list (no shell) in the folder,
 // with standard output and error as pipes.
 ToolRun runTool(const QStringList& arguments, const QString& workingDirectory = QString());
+
+// The same, with inChild run in the child process just before the tool starts (to
+// set a resource limit or a signal's disposition there only). A run that takes
+// longer than the time allowed is stopped and fails the test.
+ToolRun runToolWith(
+    const QStringList& arguments, const std::function<void()>& inChild, int allowedMilliseconds = 60000);
 
 // list --json of the files, parsed back; fails the test when it does not parse.
 QJsonArray listJson(const QStringList& files);

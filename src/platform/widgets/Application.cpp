@@ -1,6 +1,7 @@
 #include "platform/widgets/Application.h"
 
 #include "platform/Exception.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/widgets/DialogService.h"
 
 namespace emblo {
@@ -16,6 +17,7 @@ void showException(const std::exception& error)
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    ignoreFileSizeSignal();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
