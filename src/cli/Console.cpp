@@ -22,6 +22,14 @@ namespace {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     }
 
+    // Embeddings, overrides and isolates reorder the text after them on a terminal,
+    // so a name could make the rest of a line read backwards.
+    bool isBidiControl(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    }
+
 } // namespace
 
 QString printable(const QString& text)
@@ -30,7 +38,7 @@ QString printable(const QString& text)
     for (QChar& c : result) {
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
             c = QLatin1Char(' ');
-        else if (c.category() == QChar::Other_Control)
+        else if (c.category() == QChar::Other_Control || isBidiControl(c))
             c = QLatin1Char('?');
     }
     return result;

@@ -36,7 +36,8 @@ private:
 };
 
 // Control characters of outside names shown as '?', so that a name cannot move the
-// cursor or change a terminal's state; line breaks become blanks.
+// cursor, change a terminal's state or reverse the text after it (bidirectional
+// embeddings, overrides and isolates); line breaks become blanks.
 QString printable(const QString& text);
 
 // The message of any error: the program's own exceptions carry it as text.

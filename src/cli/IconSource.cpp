@@ -59,6 +59,12 @@ namespace {
                 file.problems << QStringLiteral("icon \"%1\" was left out: %2.")
                                      .arg(resourceNameText(name), error.message());
                 continue;
+            } catch (const EResourceOveruse&) {
+                throw; // the module as a whole names too much; no group is to blame
+            } catch (const EReadError&) {
+                file.problems << QStringLiteral("icon \"%1\" was left out: its group is cut short.")
+                                     .arg(resourceNameText(name));
+                continue;
             }
             file.icons.push_back({ resourceNameText(name), std::move(icon) });
         }

@@ -8,8 +8,37 @@ namespace emblo {
 
 namespace {
 
+    // Names of the icons without images, quoted: at most a few, then how many more.
+    QString namesWithoutImages(const TIconList& icons)
+    {
+        constexpr int kShown = 5;
+        QStringList names;
+        for (int i = 0; i < icons.Count() && names.size() < kShown; ++i)
+            names << QStringLiteral("\"%1\"").arg(icons.Name(i));
+        const int more = icons.Count() - int(names.size());
+        return names.join(QStringLiteral(", "))
+            + (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
+    }
+
+    // A library whose icons all lack images is written without complaint but read by
+    // nothing, so it is refused before anything is written.
+    bool anyImages(const TIconList& icons)
+    {
+        for (int i = 0; i < icons.Count(); ++i)
+            if (icons.Icon(i)->Images().Count() > 0)
+                return true;
+        return false;
+    }
+
     void saveLibrary(const TIconLibrary& library, const QString& target, bool force, Console& console)
     {
+        if (!library.Icons.IsEmpty() && !anyImages(library.Icons)) {
+            console.fail(target,
+                QStringLiteral("%1 was not written: no icon to put in it has images (%2), and a library "
+                               "of icons without images cannot be read.")
+                    .arg(target, namesWithoutImages(library.Icons)));
+            return;
+        }
         try {
             writeOutput(target, force, [&library](const QString& path) { library.SaveToFile(path); });
         } catch (const std::exception& error) {

@@ -1,0 +1,86 @@
+// What the commands make of hostile files (tests/fixtures/hostile/, written by
+// make_hostile.py there): the part that can be read is, the rest is reported by
+// name, and nothing unreadable is written.
+
+#include "CliTestSupport.h"
+
+#include <QFileInfo>
+
+namespace emblo::test {
+namespace {
+
+    QString hostile(const QString& relative)
+    {
+        return fixturePath("hostile/" + relative);
+    }
+
+    bool holdsBidiControl(const QString& text)
+    {
+        for (const QChar c : text)
+            if ((c.unicode() >= 0x202A && c.unicode() <= 0x202E)
+                || (c.unicode() >= 0x2066 && c.unicode() <= 0x2069))
+                return true;
+        return false;
+    }
+
+    TEST(HostileInputs, AGroupCutShortIsLeftOutAndReportedAndTheOthersAreRead)
+    {
+        const QString file = hostile("pe/group_cut_short.dll");
+        const ToolRun run = runTool({ "list", file });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errorLines(),
+            QStringList { "emblo-lib: " + file + ": icon \"CUT\" was left out: its group is cut short." });
+        EXPECT_TRUE(run.out.contains(file + ": pe32, 1 icon\n  7: 1 image\n")) << run.out.toStdString();
+    }
+
+    TEST(HostileInputs, BidirectionalControlsInNamesAreShownAsControlCharacters)
+    {
+        const QString file = hostile("pe/bidi_names.dll");
+        const ToolRun run = runTool({ "list", file });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.contains("  photo?gnp.exe: 1 image\n")) << run.out.toStdString();
+        EXPECT_EQ(run.errorLines(),
+            QStringList { "emblo-lib: " + file + ": icon \"?tail?\" was left out: Resource 9 not found." });
+        EXPECT_FALSE(holdsBidiControl(run.out + run.err));
+    }
+
+    // A library of icons without images would be written and then read by nothing.
+    TEST_F(CliTest, IconsWithoutImagesAreRefusedBeforeAnythingIsWritten)
+    {
+        const ToolRun pack = runTool({ "pack", path("packed.icl"), hostile("ico/no_images.ico") });
+        EXPECT_EQ(pack.exitCode, 1);
+        EXPECT_EQ(pack.errorLines(),
+            QStringList { "emblo-lib: " + path("packed.icl")
+                + " was not written: no icon to put in it has images (\"no_images\"), and a library of "
+                  "icons without images cannot be read." });
+
+        const ToolRun convert
+            = runTool({ "convert", hostile("pe/group_without_images.dll"), path("converted.icl") });
+        EXPECT_EQ(convert.exitCode, 1);
+        ASSERT_EQ(convert.errorLines().size(), 1) << convert.err.toStdString();
+        EXPECT_TRUE(convert.err.contains("(\"EMPTY\")")) << convert.err.toStdString();
+        EXPECT_EQ(filesIn(folder()), QStringList {});
+    }
+
+    TEST_F(CliTest, ThousandsOfPicturesOfOneNameGetNumberedNames)
+    {
+        const ToolRun run
+            = runTool({ "extract", "--png", "-o", folder(), hostile("ico/many_alike_pictures.ico") });
+        EXPECT_EQ(run.exitCode, 0) << run.err.left(500).toStdString();
+        const QStringList files = filesIn(folder());
+        EXPECT_EQ(files.size(), 8001);
+        EXPECT_TRUE(files.contains("many_alike_pictures-1x1-32.png"));
+        EXPECT_TRUE(files.contains("many_alike_pictures-1x1-32-8000.png"));
+    }
+
+    TEST_F(CliTest, PicturesWhoseTextChunkLiesDoNotDecode)
+    {
+        const ToolRun run = runTool(
+            { "thumbnail", hostile("ico/png_text_claims_2gib_50_times.ico"), path("thumbnail.png") });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errorLines().size(), 1) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path("thumbnail.png")));
+    }
+
+} // namespace
+} // namespace emblo::test
