@@ -4,6 +4,7 @@
 #include "platform/IconHandle.h"
 #include "platform/Streams.h"
 #include "shared/Bitmap.h"
+#include "shared/BmpFormat.h"
 
 #include <QFileInfo>
 #include <cstdlib>
@@ -123,8 +124,14 @@ namespace {
 
     bool loadBitmap(const QString& fileName, TBitmap& picture)
     {
+        // A picture of the wrong size is refused before it is decoded: a few kilobytes
+        // of run-length data can claim 4000 x 4000 pixels.
+        const QByteArray bytes = ReadWholeFile(fileName);
+        const std::optional<QSize> claimed = bmpClaimedSize(bytes);
+        if (claimed && *claimed != QSize(kWanted, kWanted))
+            return false;
         TBitmap loaded;
-        loaded.LoadFromFile(fileName);
+        loaded.LoadFromBytes(bytes);
         if (loaded.Width() != kWanted || loaded.Height() != kWanted)
             return false;
         picture.Assign(loaded);

@@ -3,6 +3,7 @@
 #include "platform/ByteReader.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -18,6 +19,7 @@ namespace {
     struct BmpHeader {
         int bits = 0;
         TPalette palette;
+        QSize size; // rows counted without their order's sign
     };
 
     std::optional<BmpHeader> readHeader(const QByteArray& bytes)
@@ -48,6 +50,8 @@ namespace {
         }
         if (!reader.ok() || headerSize < 12 || width <= 0 || height == 0)
             return std::nullopt;
+        header.size = QSize(int(std::min<int64_t>(width, std::numeric_limits<int>::max())),
+            int(std::min<int64_t>(height < 0 ? -height : height, std::numeric_limits<int>::max())));
 
         if (header.bits == 1 || header.bits == 4 || header.bits == 8) {
             const uint32_t entries
@@ -121,6 +125,14 @@ namespace {
     }
 
 } // namespace
+
+std::optional<QSize> bmpClaimedSize(const QByteArray& bytes)
+{
+    const std::optional<BmpHeader> header = readHeader(bytes);
+    if (!header)
+        return std::nullopt;
+    return header->size;
+}
 
 DecodedBmp decodeBmp(const QByteArray& bytes)
 {

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
+#include <optional>
 
 namespace emblo {
 
@@ -13,6 +15,10 @@ struct DecodedBmp {
     TPixelFormat format = TPixelFormat::Device;
     TPalette palette; // the file's colour table for 1, 4 and 8 bits
 };
+
+// The size a BMP's headers claim, read without decoding any pixel; nothing when the
+// headers do not read (decodeBmp then refuses the bytes).
+std::optional<QSize> bmpClaimedSize(const QByteArray& bytes);
 
 // Throws EInvalidGraphic "Bitmap image is not valid" for bytes that are no readable BMP.
 DecodedBmp decodeBmp(const QByteArray& bytes);
