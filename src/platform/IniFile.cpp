@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/IniText.h"
 #include "platform/Streams.h"
 
 #include <QDir>
@@ -76,26 +77,10 @@ TIniFile::TIniFile(QString fileName)
     QFile file(fileName_);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.readAll();
-    // A file that is not UTF-8 (an old ANSI file, or junk) is taken byte for byte as
-    // Latin-1 and written back the same way, so lines we do not change keep their bytes.
-    // Decoding and encoding again must give the same bytes: a sequence cut short at
-    // the end is no UTF-8 either.
-    QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) {
-        latin1_ = true;
-        text = QString::fromLatin1(bytes);
-    }
-    if (text.contains(QLatin1String("\r\n")))
-        lineBreak_ = QStringLiteral("\r\n");
-    lines_ = text.split(u'\n');
-    for (QString& line : lines_) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
-    // A final line break leaves one empty piece behind; it is written back by store().
-    if (!lines_.isEmpty() && lines_.last().isEmpty())
-        lines_.removeLast();
+    IniText text = decodeIniText(file.readAll());
+    lines_ = std::move(text.lines);
+    encoding_ = text.encoding;
+    lineBreak_ = text.lineBreak;
 }
 
 TIniFile::Position TIniFile::find(const QString& section, const QString& key) const
@@ -179,11 +164,8 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 void TIniFile::store() const
 {
-    QString text;
-    for (const QString& line : lines_)
-        text += line + lineBreak_;
     try {
-        SaveBytesAtomically(fileName_, latin1_ ? text.toLatin1() : text.toUtf8());
+        SaveBytesAtomically(fileName_, encodeIniText({ lines_, encoding_, lineBreak_ }));
     } catch (const EFCreateError&) {
         throw EIniFileException(
             QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(fileName_)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Exception.h"
+#include "platform/IniText.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,8 @@ public:
 // A small INI file: "[Section]" headers and "Key=Value" lines. Section and key names
 // are compared without regard to case. Every write stores the whole file at once
 // (atomically), keeping all other lines exactly as they were, so a failed write leaves
-// the old file whole. A missing or unreadable file reads as empty.
+// the old file whole, and in the file's own encoding and line breaks. A missing or
+// unreadable file reads as empty.
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);
@@ -47,8 +49,9 @@ private:
 
     QString fileName_;
     QStringList lines_;
+    // Written back as the file was: its encoding and its line break.
+    IniEncoding encoding_ = IniEncoding::Utf8;
     QString lineBreak_ = QStringLiteral("\n");
-    bool latin1_ = false; // the file was not UTF-8: kept byte for byte as Latin-1
 };
 
 // The integer rule of the settings file, usable on its own.

@@ -1,0 +1,116 @@
+#include "platform/IniText.h"
+
+#include <QtEndian>
+
+namespace emblo {
+
+namespace {
+
+    const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+    const QByteArray kUtf16LEBom("\xFF\xFE");
+    const QByteArray kUtf16BEBom("\xFE\xFF");
+
+    // UTF-16 code units copied as they are, lone surrogates included, so that they
+    // are written back unchanged.
+    QString fromUtf16(const QByteArray& bytes, bool bigEndian)
+    {
+        QString text(bytes.size() / 2, Qt::Uninitialized);
+        const auto* in = reinterpret_cast<const uchar*>(bytes.constData());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            text[i] = QChar(
+                bigEndian ? qFromBigEndian<quint16>(in + 2 * i) : qFromLittleEndian<quint16>(in + 2 * i));
+        return text;
+    }
+
+    QByteArray toUtf16(const QString& text, bool bigEndian)
+    {
+        QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+        auto* out = reinterpret_cast<uchar*>(bytes.data());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (bigEndian)
+                qToBigEndian<quint16>(text.at(i).unicode(), out + 2 * i);
+            else
+                qToLittleEndian<quint16>(text.at(i).unicode(), out + 2 * i);
+        }
+        return bytes;
+    }
+
+    // UTF-8 only when decoding and encoding again gives the same bytes: a sequence
+    // cut short at the end is no UTF-8 either.
+    QString decode8Bit(const QByteArray& bytes, bool& latin1)
+    {
+        const QString text = QString::fromUtf8(bytes);
+        latin1 = text.toUtf8() != bytes;
+        return latin1 ? QString::fromLatin1(bytes) : text;
+    }
+
+    QString decode(const QByteArray& bytes, IniEncoding& encoding)
+    {
+        // UTF-16 has whole code units; an odd count is no UTF-16 file.
+        if (bytes.size() % 2 == 0 && bytes.startsWith(kUtf16LEBom)) {
+            encoding = IniEncoding::Utf16LE;
+            return fromUtf16(bytes.mid(2), false);
+        }
+        if (bytes.size() % 2 == 0 && bytes.startsWith(kUtf16BEBom)) {
+            encoding = IniEncoding::Utf16BE;
+            return fromUtf16(bytes.mid(2), true);
+        }
+        bool latin1 = false;
+        if (bytes.startsWith(kUtf8Bom)) {
+            const QString text = decode8Bit(bytes.mid(kUtf8Bom.size()), latin1);
+            if (!latin1) {
+                encoding = IniEncoding::Utf8WithBom;
+                return text;
+            }
+        }
+        const QString text = decode8Bit(bytes, latin1);
+        encoding = latin1 ? IniEncoding::Latin1 : IniEncoding::Utf8;
+        return text;
+    }
+
+} // namespace
+
+IniText decodeIniText(const QByteArray& bytes)
+{
+    IniText result;
+    const QString text = decode(bytes, result.encoding);
+    if (text.contains(u'\n')) {
+        if (text.contains(QLatin1String("\r\n")))
+            result.lineBreak = QStringLiteral("\r\n");
+        result.lines = text.split(u'\n');
+        for (QString& line : result.lines)
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+    } else if (text.contains(u'\r')) {
+        result.lineBreak = QStringLiteral("\r");
+        result.lines = text.split(u'\r');
+    } else {
+        result.lines = text.split(u'\n');
+    }
+    // A final line break leaves one empty piece behind; the encoder writes it back.
+    if (!result.lines.isEmpty() && result.lines.last().isEmpty())
+        result.lines.removeLast();
+    return result;
+}
+
+QByteArray encodeIniText(const IniText& text)
+{
+    QString joined;
+    for (const QString& line : text.lines)
+        joined += line + text.lineBreak;
+    switch (text.encoding) {
+    case IniEncoding::Utf8:
+        return joined.toUtf8();
+    case IniEncoding::Utf8WithBom:
+        return kUtf8Bom + joined.toUtf8();
+    case IniEncoding::Latin1:
+        return joined.toLatin1();
+    case IniEncoding::Utf16LE:
+        return kUtf16LEBom + toUtf16(joined, false);
+    case IniEncoding::Utf16BE:
+        return kUtf16BEBom + toUtf16(joined, true);
+    }
+    return joined.toUtf8();
+}
+
+} // namespace emblo

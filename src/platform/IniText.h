@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace emblo {
+
+// How a settings file's bytes were written, so that a write keeps to it.
+enum class IniEncoding {
+    Utf8,
+    Utf8WithBom,
+    Latin1, // not UTF-8 (an old ANSI file, or junk): kept byte for byte
+    Utf16LE, // with its byte order mark
+    Utf16BE,
+};
+
+// A settings file as lines, with its encoding and its line break.
+struct IniText {
+    QStringList lines; // without their breaks; a final break leaves no empty line
+    IniEncoding encoding = IniEncoding::Utf8;
+    QString lineBreak = QStringLiteral("\n");
+};
+
+// Reads the bytes: a byte order mark says UTF-8 or UTF-16 (either order); without
+// one, text that is UTF-8 both ways is UTF-8, anything else Latin-1. Lines break at
+// "\r\n" or "\n", or at "\r" in a file that has no "\n" at all.
+IniText decodeIniText(const QByteArray& bytes);
+
+// The bytes of the lines in the text's encoding, each followed by its line break;
+// lines untouched since decodeIniText come back byte for byte.
+QByteArray encodeIniText(const IniText& text);
+
+} // namespace emblo

@@ -1,0 +1,52 @@
+#include "platform/IniText.h"
+
+#include <gtest/gtest.h>
+
+namespace emblo {
+namespace {
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        IniEncoding encoding;
+        const char* lineBreak;
+        QStringList lines;
+    };
+
+    // Each file reads as its lines, and untouched lines are written back byte for byte.
+    TEST(IniText, EncodingAndLineBreakComeFromTheFileAndSurviveAWrite)
+    {
+        const Case cases[] = {
+            { "plain", "[A]\nk=v\n", IniEncoding::Utf8, "\n", { "[A]", "k=v" } },
+            { "crlf, last line unbroken", "[A]\r\nk=v", IniEncoding::Utf8, "\r\n", { "[A]", "k=v" } },
+            { "carriage returns only", "[A]\rk=v\r\r", IniEncoding::Utf8, "\r", { "[A]", "k=v", "" } },
+            // A lone carriage return in a file of "\n" breaks stays inside its line.
+            { "stray carriage return", "[A]\na\rb\n", IniEncoding::Utf8, "\n", { "[A]", "a\rb" } },
+            { "utf-8 mark", "\xEF\xBB\xBF[A]\n", IniEncoding::Utf8WithBom, "\n", { "[A]" } },
+            { "utf-8 mark before junk", "\xEF\xBB\xBF[A\xFF]\n", IniEncoding::Latin1, "\n",
+                { QString::fromLatin1("\xEF\xBB\xBF[A\xFF]") } },
+            { "utf-16 LE", QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0", 12), IniEncoding::Utf16LE, "\r\n",
+                { "[A]" } },
+            { "utf-16 BE, lone surrogate", QByteArray("\xFE\xFF\xD8\x00\0\n", 6), IniEncoding::Utf16BE, "\n",
+                { QString(QChar(0xD800)) } },
+            // Half a code unit at the end: no UTF-16 file, taken byte for byte.
+            { "odd length after a UTF-16 mark", QByteArray("\xFF\xFEx", 3), IniEncoding::Latin1, "\n",
+                { QString::fromLatin1("\xFF\xFEx") } },
+            { "empty", "", IniEncoding::Utf8, "\n", {} },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const IniText text = decodeIniText(c.bytes);
+            EXPECT_EQ(text.encoding, c.encoding);
+            EXPECT_EQ(text.lineBreak, QString::fromLatin1(c.lineBreak));
+            EXPECT_EQ(text.lines, c.lines);
+            const bool endsInBreak = c.bytes.isEmpty() || c.bytes.endsWith('\n')
+                || c.bytes.endsWith(QByteArray("\n\0", 2)) || c.bytes.endsWith('\r');
+            if (endsInBreak) {
+                EXPECT_EQ(encodeIniText(text), c.bytes);
+            }
+        }
+    }
+
+} // namespace
+} // namespace emblo
