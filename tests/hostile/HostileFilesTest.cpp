@@ -12,9 +12,11 @@
 #include "platform/IniFile.h"
 #include "platform/PeModule.h"
 #include "shared/Bitmap.h"
+#include "shared/BmpFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringConverter>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -111,7 +113,11 @@ namespace {
             IcoCase { "ico/directory_cut_short.ico", "Stream read error", "Stream read error" },
             IcoCase { "ico/same_picture_many_times.ico",
                 "The directory of %1 names its pictures more often than the file's size allows.",
-                "Icon image is not valid" }),
+                "Icon image is not valid" },
+            // Loads as bytes; the picture, whose text chunk claims 2 GiB, does not decode.
+            IcoCase { "ico/png_text_claims_2gib_50_times.ico", "", "Icon image is not valid" },
+            // Nothing to show or no 32 x 32 picture: the editor refuses it for its size.
+            IcoCase { "ico/no_images.ico", "", "" }, IcoCase { "ico/many_alike_pictures.ico", "", "" }),
         byFile);
 
     // ------------------------------------------------------------------ pictures
@@ -142,7 +148,8 @@ namespace {
             "image/bpp_3.dib", "image/bpp_5.dib", "image/bpp_16.dib", "image/bpp_64.dib",
             "image/colors_used_300.dib", "image/colors_used_ffffffff.dib", "image/compressed.dib",
             "image/colour_rows_cut_short.dib", "image/mask_missing_32bit.dib", "image/png_claims_100000.png",
-            "image/png_size_differs.png", "image/png_cut_short.png"),
+            "image/png_size_differs.png", "image/png_cut_short.png", "image/png_text_claims_2gib.png",
+            "image/png_ztxt_claims_2gib.png", "image/png_itxt_claims_2gib.png"),
         byPath);
 
     // A pixel that names an entry beyond a two-entry colour table shows black, and
@@ -177,6 +184,21 @@ namespace {
             "bmp/width_negative.bmp", "bmp/bpp_0.bmp", "bmp/bpp_3.bmp", "bmp/bpp_64.bmp",
             "bmp/rows_cut_short.bmp", "bmp/header_size_huge.bmp"),
         byPath);
+
+    // A run-length picture claiming 4000 x 4000 is refused for its size, from its
+    // header alone: the picture stays, and no error about its pixels comes up.
+    TEST(HostileBmpSize, AClaimedSizeOtherThan32IsRefusedBeforeDecoding)
+    {
+        const QString path = hostile("bmp/rle_claims_4000x4000.bmp");
+        EXPECT_EQ(bmpClaimedSize(test::readFile(path)), QSize(4000, 4000));
+        TBitmap picture(32, 32);
+        picture.Canvas().SetPixel(1, 2, clBlue);
+        const QImage before = picture.Image().copy();
+        bool loaded = true;
+        EXPECT_EQ(errorOf([&] { loaded = LoadEditorPicture(path, picture); }), QString());
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(picture.Image(), before);
+    }
 
     // ------------------------------------------------------------------ libraries
 
@@ -340,6 +362,58 @@ namespace {
             IniCase { "ini/duplicate_sections.ini", 1, "Left=1" },
             IniCase { "ini/utf8_cut_short_at_end.ini", 3, "Left=3" }),
         byFile);
+
+    // Files in the encodings and line breaks other editors write. Each reads, and a
+    // write changes only the bytes of its value: encoding, byte order mark and line
+    // breaks stay, and no second section is added.
+    struct EncodedIniCase {
+        const char* file;
+        QStringConverter::Encoding encoding;
+    };
+
+    class EncodedIni : public testing::TestWithParam<EncodedIniCase> { };
+
+    TEST_P(EncodedIni, ReadsAndAWriteKeepsTheEncodingAndTheLineBreaks)
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("emblo.ini"));
+        ASSERT_TRUE(QFile::copy(hostile(GetParam().file), path));
+        const QByteArray before = test::readFile(path);
+
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 7), 3);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Other"), QStringLiteral("Keep"), QString()),
+            QStringLiteral("caf\u00e9 \u2713"));
+        ini.WriteInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 5);
+
+        QStringEncoder encode(GetParam().encoding, QStringEncoder::Flag::Stateless);
+        QByteArray expected = before;
+        expected.replace(
+            QByteArray(encode(QStringLiteral("Left=3"))), QByteArray(encode(QStringLiteral("Left=5"))));
+        ASSERT_NE(expected, before);
+        EXPECT_EQ(test::readFile(path), expected);
+        EXPECT_EQ(TIniFile(path).ReadInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 7), 5);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Table, EncodedIni,
+        testing::Values(EncodedIniCase { "ini/utf8_bom.ini", QStringConverter::Utf8 },
+            EncodedIniCase { "ini/utf16le.ini", QStringConverter::Utf16LE },
+            EncodedIniCase { "ini/utf16be.ini", QStringConverter::Utf16BE },
+            EncodedIniCase { "ini/cr_only.ini", QStringConverter::Utf8 }),
+        byFile);
+
+    // A key the file lacks goes into its one section, with the file's own line break.
+    TEST(EncodedIniNewKey, GoesIntoTheExistingSectionWithTheFilesLineBreak)
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("emblo.ini"));
+        ASSERT_TRUE(QFile::copy(hostile("ini/utf16le.ini"), path));
+        TIniFile(path).WriteInteger(QStringLiteral("EWindow"), QStringLiteral("Top"), 9);
+        const QString text = QStringDecoder(
+            QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom)(test::readFile(path));
+        EXPECT_EQ(text,
+            QStringLiteral("\ufeff[EWindow]\r\nLeft=3\r\nTop=9\r\n\r\n[Other]\r\nKeep=caf\u00e9 \u2713\r\n"));
+    }
 
 } // namespace
 } // namespace emblo
