@@ -7,6 +7,8 @@
 #include "platform/IniFile.h"
 #include "platform/Streams.h"
 
+#include <QHash>
+
 using namespace emblo;
 
 namespace {
@@ -14,23 +16,50 @@ namespace {
 const QString kSection = QStringLiteral("EWindow");
 const QString kKey = QStringLiteral("Left");
 
-QList<QByteArray> linesOf(const QByteArray& bytes)
+// The file's lines as text, told apart by the file's own breaks: "\n" (carriage
+// returns before it belong to the break), or "\r" in a file without "\n". A byte
+// order mark says UTF-16 or UTF-8; any other file is compared byte for byte.
+QList<QString> linesOf(const QByteArray& bytes)
 {
-    QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray& line : lines)
-        while (line.endsWith('\r')) // carriage returns at a line's end belong to its break
-            line.chop(1);
+    QString text;
+    const bool utf16
+        = bytes.size() % 2 == 0 && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"));
+    if (utf16) {
+        const bool big = bytes.startsWith("\xFE\xFF");
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = uchar(bytes[i]), b = uchar(bytes[i + 1]);
+            text += QChar(big ? char16_t(a << 8 | b) : char16_t(b << 8 | a));
+        }
+    } else {
+        text = QString::fromLatin1(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    }
+    const bool carriageReturnsOnly = !text.contains(u'\n');
+    QList<QString> lines = text.split(carriageReturnsOnly ? u'\r' : u'\n');
+    if (!carriageReturnsOnly)
+        for (QString& line : lines)
+            while (line.endsWith(u'\r'))
+                line.chop(1);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
 }
 
-// The lines of one list that the other lacks, counting repeats.
-QList<QByteArray> missingFrom(QList<QByteArray> lines, const QList<QByteArray>& others)
+// The lines of one list that the other lacks, counting repeats; linear, for files of
+// hundreds of thousands of lines.
+QList<QString> missingFrom(const QList<QString>& lines, const QList<QString>& others)
 {
-    for (const QByteArray& line : others)
-        lines.removeOne(line);
-    return lines;
+    QHash<QString, qsizetype> available;
+    for (const QString& line : others)
+        ++available[line];
+    QList<QString> missing;
+    for (const QString& line : lines) {
+        auto it = available.find(line);
+        if (it != available.end() && it.value() > 0)
+            --it.value();
+        else
+            missing.append(line);
+    }
+    return missing;
 }
 
 } // namespace
@@ -56,12 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ini.WriteInteger(kSection, kKey, written);
 
     FUZZ_CHECK(TIniFile(path).ReadInteger(kSection, kKey, written + 1) == written);
-    const QList<QByteArray> after = linesOf(ReadWholeFile(path));
+    const QList<QString> after = linesOf(ReadWholeFile(path));
     FUZZ_CHECK(missingFrom(linesOf(before), after).size() <= 1); // at most the key's old line
     // The key keeps its spelling from the file; a new section comes with a blank line.
-    const QList<QByteArray> allowed = { "left=" + QByteArray::number(written), "[ewindow]", "" };
-    for (const QByteArray& line : missingFrom(after, linesOf(before)))
+    const QList<QString> allowed
+        = { QStringLiteral("left=%1").arg(written), QStringLiteral("[ewindow]"), QString() };
+    for (const QString& line : missingFrom(after, linesOf(before)))
         if (!allowed.contains(line.toLower()))
-            fuzz::fail(("a line the write did not make: " + line.toPercentEncoding()).constData());
+            fuzz::fail(("a line the write did not make: " + line.toUtf8().toPercentEncoding()).constData());
     return 0;
 }

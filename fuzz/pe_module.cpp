@@ -22,16 +22,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto module = PeModule::fromBytes(bytes);
     if (!module)
         return 0;
-    for (const quint16 type : { RT_ICON, RT_GROUP_ICON })
-        for (const ResourceName& name : module->names(type)) {
-            const auto found = module->find(type, name);
-            FUZZ_CHECK(found && found->size() <= bytes.size());
-        }
+    try {
+        for (const quint16 type : { RT_ICON, RT_GROUP_ICON })
+            for (const ResourceName& name : module->names(type)) {
+                const auto found = module->find(type, name);
+                FUZZ_CHECK(found && found->size() <= bytes.size());
+            }
+    } catch (const EResourceOveruse&) {
+        // Resources named so often that their copies pass the module's allowance: a
+        // clean refusal. The reader below gets a fresh module with a fresh allowance.
+    }
+    const auto fresh = PeModule::fromBytes(bytes);
+    FUZZ_CHECK(fresh != nullptr);
     T32BitReader reader { QStringLiteral("fuzz.dll") };
     try {
-        reader.LoadModule(*module);
+        reader.LoadModule(*fresh);
     } catch (const Exception&) {
-        return 0; // a group naming a missing icon: the whole load fails cleanly
+        return 0; // a group naming a missing icon, or overuse: the whole load fails cleanly
     }
     for (const NamedIcon& named : reader.Icons)
         for (uint16_t i = 0; i < named.icon->Images().Count(); ++i)

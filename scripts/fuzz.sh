@@ -8,7 +8,9 @@
 #                                          each target briefly (default 5 s); fails on any report
 #
 # Seeds are listed per target in fuzz/seeds/<target>.list (globs relative to the
-# repository). A crash leaves its input in build-fuzz/findings/<target>/; minimise it
+# repository). A line starting with "@libwine/" names real modules from Debian's
+# libwine package, which the script downloads and unpacks into the build folder the
+# first time a list needs it (never into the repository). A crash leaves its input in build-fuzz/findings/<target>/; minimise it
 # (the target binary with -minimize_crash=1 -runs=10000 FILE) and keep it under
 # fuzz/regressions/<target>/ together with the fix.
 set -euo pipefail
@@ -37,11 +39,29 @@ build_targets() {
     cmake --build "$build" --target fuzzers --parallel "$(nproc)"
 }
 
+# Unpacks Debian's libwine once and prints the folder of its Windows modules.
+libwine_modules() {
+    local folder="$build/libwine"
+    if [ ! -d "$folder/usr" ]; then
+        mkdir -p "$folder"
+        (cd "$folder" && rm -f libwine_*.deb \
+            && { apt-get download libwine >&2 || { apt-get update -qq && apt-get download libwine >&2; }; } \
+            && dpkg-deb -x libwine_*.deb . && rm -f libwine_*.deb) || return 1
+    fi
+    echo "$folder/usr/lib/x86_64-linux-gnu/wine"
+}
+
 # Copies the target's seeds into a fresh corpus folder and prints its path.
 seed_corpus() {
-    local target=$1 corpus="$build/corpus/$1"
+    local target=$1 corpus="$build/corpus/$1" wine=""
     mkdir -p "$corpus"
+    if grep -q '^@libwine/' "$root/fuzz/seeds/$target.list"; then
+        wine=$(libwine_modules) || echo "fuzz.sh: libwine could not be fetched; its seeds are left out." >&2
+    fi
     (cd "$root" && grep -v '^#' "fuzz/seeds/$target.list" | while read -r pattern; do
+        case $pattern in
+        @libwine/*) [ -n "$wine" ] || continue; pattern="$wine/${pattern#@libwine/}" ;;
+        esac
         for file in $pattern; do [ -f "$file" ] && cp "$file" "$corpus/"; done
     done) || true
     if [ "$target" = icon_image ]; then
@@ -57,6 +77,14 @@ regressions_of() {
     echo "$folder"
 }
 
+# Real modules keep their resources far into the file; other inputs stay small.
+max_len_of() {
+    case $1 in
+    pe_module) echo 16777216 ;;
+    *) echo 65536 ;;
+    esac
+}
+
 run_target() {
     local target=$1 seconds=$2 corpus regressions
     corpus=$(seed_corpus "$target")
@@ -64,7 +92,7 @@ run_target() {
     mkdir -p "$build/findings/$target"
     echo "== $target: $seconds s"
     "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
+        -max_len="$(max_len_of "$target")" -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
         "$corpus" "$regressions"
 }
 
