@@ -3,8 +3,8 @@
 #include "IconSource.h"
 #include "ImageOutput.h"
 #include "OutputFile.h"
-#include "PictureFacts.h"
 #include "SafeName.h"
+#include "icons/PictureFacts.h"
 #include "platform/Streams.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ImageOutput.h"
 
-#include "PictureFacts.h"
+#include "icons/PictureFacts.h"
 #include "platform/Exception.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "IconSource.h"
-#include "PictureFacts.h"
+#include "icons/PictureFacts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "PictureFacts.h"
+#include "icons/PictureFacts.h"
 
 #include "platform/ByteReader.h"
 
