@@ -30,7 +30,7 @@ namespace {
         dialogs->saveAnswers
             = { QStringLiteral("/tmp/dir.x/picture"), QStringLiteral("/tmp/picture.bmp"), QString() };
         const FileDialogOptions options { QStringLiteral("Save"), QStringLiteral("Icons|*.ico"),
-            QStringLiteral("ico"), QString(), false };
+            QStringLiteral("ico"), QString(), false, QString() };
         EXPECT_EQ(emblo::dialogs().saveFileName(nullptr, options), QStringLiteral("/tmp/dir.x/picture.ico"));
         EXPECT_EQ(emblo::dialogs().saveFileName(nullptr, options), QStringLiteral("/tmp/picture.bmp"));
         EXPECT_EQ(emblo::dialogs().saveFileName(nullptr, options), std::nullopt); // cancelled

@@ -18,10 +18,18 @@ struct FileDialogOptions {
     QString filter;
     QString defaultExt; // without dot; added to a chosen name that has no extension
     QString initialDir;
-    bool promptOverwrite = false; // only save dialogs that must ask before replacing a file
+    bool promptOverwrite = true; // a save dialog asks before it replaces an existing file
+    // The kind of file ("Icons", "Libraries", ...): the dialog starts in the folder where the
+    // last dialog of that kind ended, when one did. Empty: no folder is remembered.
+    QString folderKind;
 };
 
 enum class MessageKind { Information, Warning, Error, Plain };
+
+// The buttons of a question, and the one the user pressed. Closing the box answers the
+// safe way: No, or Cancel.
+enum class QuestionKind { YesNo, SaveDiscardCancel };
+enum class Answer { Yes, No, Save, Discard, Cancel };
 
 // Every open, save, font, input, colour and message dialog of the program goes through
 // one installed service. The public functions apply the rules shared by all dialogs
@@ -33,7 +41,11 @@ public:
     std::optional<QString> openFileName(QWidget* parent, const FileDialogOptions& options);
     // Several files at once; an empty result counts as cancelled.
     std::optional<QStringList> openFileNames(QWidget* parent, const FileDialogOptions& options);
+    // When the chosen file exists and the options ask for it, the user is asked whether to
+    // replace it; No runs the dialog again in the file's folder.
     std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options);
+    // Asks whether the existing file may be replaced; true for Yes.
+    bool confirmReplace(QWidget* parent, const QString& fileName, const QString& caption = QString());
 
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
@@ -43,6 +55,7 @@ public:
         = 0;
     // A message box with one OK button.
     virtual void message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind) = 0;
+    virtual Answer ask(QWidget* parent, const QString& caption, const QString& text, QuestionKind kind) = 0;
 
 protected:
     virtual QStringList runOpenDialog(QWidget* parent, const FileDialogOptions& options, bool multiple) = 0;
@@ -52,8 +65,16 @@ protected:
 // "Icons|*.ico|BMP and Icons|*.ico;*.bmp" -> "Icons (*.ico);;BMP and Icons (*.ico *.bmp)".
 QString qtFilterFromDelphi(const QString& delphiFilter);
 
+// The question asked before a save replaces an existing file.
+QString replaceFileQuestion(const QString& fileName);
+
 // The name with ".ext" appended when it has no extension of its own.
 QString withDefaultExtension(const QString& fileName, const QString& defaultExt);
+
+// The settings file that keeps each kind's last folder (section "Folders"); empty, the
+// default, remembers nothing.
+void setFolderMemoryFile(const QString& iniFileName);
+QString rememberedFolder(const QString& kind);
 
 // The installed service; the Qt dialogs unless a test installed another.
 DialogService& dialogs();

@@ -12,6 +12,7 @@ public:
     std::optional<QString> inputText(
         QWidget* parent, const QString& caption, const QString& prompt, const QString& text) override;
     void message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind) override;
+    Answer ask(QWidget* parent, const QString& caption, const QString& text, QuestionKind kind) override;
 
 protected:
     QStringList runOpenDialog(QWidget* parent, const FileDialogOptions& options, bool multiple) override;

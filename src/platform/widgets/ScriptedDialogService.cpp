@@ -54,6 +54,12 @@ void ScriptedDialogService::message(QWidget*, const QString& caption, const QStr
     messages.append({ caption, text, kind });
 }
 
+Answer ScriptedDialogService::ask(QWidget*, const QString& caption, const QString& text, QuestionKind kind)
+{
+    questions.append({ caption, text, MessageKind::Plain });
+    return takeFront(questionAnswers, kind == QuestionKind::YesNo ? Answer::No : Answer::Cancel);
+}
+
 ScopedScriptedDialogs::ScopedScriptedDialogs()
 {
     auto service = std::make_unique<ScriptedDialogService>();

@@ -24,6 +24,8 @@ public:
     std::deque<std::optional<QFont>> fontAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
     std::deque<std::optional<QString>> inputAnswers;
+    // With none left a question is answered the safe way: No, or Cancel.
+    std::deque<Answer> questionAnswers;
 
     // What the program asked for.
     QList<FileDialogOptions> fileDialogs;
@@ -32,12 +34,14 @@ public:
     QList<QColor> colorsOffered;
     QList<QStringList> inputsAsked; // caption, prompt, preset text
     QList<Message> messages;
+    QList<Message> questions; // kind: Plain
 
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     std::optional<QString> inputText(
         QWidget* parent, const QString& caption, const QString& prompt, const QString& text) override;
     void message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind) override;
+    Answer ask(QWidget* parent, const QString& caption, const QString& text, QuestionKind kind) override;
 
 protected:
     QStringList runOpenDialog(QWidget* parent, const FileDialogOptions& options, bool multiple) override;
