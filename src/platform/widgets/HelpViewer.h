@@ -19,7 +19,12 @@ public:
     const QString& helpFile() const { return helpFile_; }
 
 private:
+    // Places the window on its first showing wholly on the screen of its parent: centred
+    // over the parent where that fits, no larger than the screen's free area.
+    void placeOnScreen();
+
     QString helpFile_;
+    bool placed_ = false;
 };
 
 } // namespace emblo
