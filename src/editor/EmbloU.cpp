@@ -10,6 +10,7 @@
 #include "editor/TextFont.h"
 #include "editor/WindowSettings.h"
 #include "editor/zbBitmapFX.h"
+#include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ColorPickerButton.h"
@@ -52,6 +53,9 @@ namespace {
         TBitmap preview;
         TBitmap Mpic;
         TFont FontDialog1Font;
+        // The drawing's file and whether it changed since it was opened or saved.
+        QString FileName;
+        bool Modified = false;
     };
 
     std::unique_ptr<UnitValues> unitValues;
@@ -59,6 +63,11 @@ namespace {
     QString settingsFileOverride;
 
     constexpr QPoint kDesignedPosition(207, 171);
+
+    QString windowCaption()
+    {
+        return QStringLiteral("Brolm Emblo 5");
+    }
 
     UnitValues& unit()
     {
@@ -122,6 +131,7 @@ TEmbloF::~TEmbloF()
     } catch (const std::exception& error) {
         showException(error);
     }
+    setFolderMemoryFile(QString());
     unitValues.reset();
     if (instance == this)
         instance = nullptr;
@@ -161,6 +171,8 @@ void TEmbloF::FormCreate()
     selbrush->SetSelectionColor(clWhite);
 
     LoadWindowState();
+    // The folders the file dialogs start in are kept beside the window's position.
+    setFolderMemoryFile(EmbloU::SettingsFileName());
 
     u.TextCaption = QStringLiteral("I");
     u.FontDialog1Font.Name = QStringLiteral("arial");
@@ -193,6 +205,7 @@ void TEmbloF::RebuildView()
 
 void TEmbloF::ClearDrawing()
 {
+    setDocument(QString(), false);
     UnitValues& u = unit();
     TCanvas& canvas = u.Editor.Canvas();
     canvas.Brush.Color = clWhite;
@@ -259,8 +272,69 @@ QString TEmbloF::StatusText() const
     return statusText->text();
 }
 
+bool TEmbloF::Modified() const
+{
+    return unit().Modified;
+}
+
+QString TEmbloF::DocumentFileName() const
+{
+    return unit().FileName;
+}
+
+void TEmbloF::setDocument(const QString& fileName, bool modified)
+{
+    UnitValues& u = unit();
+    u.FileName = fileName;
+    u.Modified = modified;
+    // The designed caption while there is neither a file nor a change to show.
+    if (fileName.isEmpty() && !modified) {
+        setWindowTitle(windowCaption());
+    } else {
+        QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).fileName();
+        name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); // Qt's placeholder, doubled
+        setWindowTitle(QStringLiteral("%1[*] - %2").arg(name, windowCaption()));
+    }
+    setWindowModified(modified);
+}
+
+void TEmbloF::setModified()
+{
+    if (!unit().Modified)
+        setDocument(unit().FileName, true);
+}
+
+bool TEmbloF::MayDiscardDrawing()
+{
+    if (!unit().Modified)
+        return true;
+    switch (dialogs().ask(this, ApplicationTitle(), QStringLiteral("Save changes to the icon?"),
+        QuestionKind::SaveDiscardCancel)) {
+    case Answer::Save:
+        return saveIconAs();
+    case Answer::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TEmbloF::closeEvent(QCloseEvent* event)
 {
+    bool mayClose = false;
+    try {
+        mayClose = MayDiscardDrawing();
+    } catch (const std::exception& error) {
+        // A save that failed keeps the window open with the drawing.
+        showException(error);
+    }
+    // The program ends with this window: an open library window asks about its own changes.
+    if (mayClose && libraryWindow_ && libraryWindow_->isVisible())
+        mayClose = libraryWindow_->close();
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     // Closing the editor ends the program, also while the library window is open.
     if (event->isAccepted())
@@ -281,7 +355,8 @@ void TEmbloF::setPenWidthCells(int cells, QToolButton* button)
 
 void TEmbloF::btnclearClick()
 {
-    ClearDrawing();
+    if (MayDiscardDrawing())
+        ClearDrawing();
 }
 
 void TEmbloF::btnpreviewClick()
@@ -386,9 +461,12 @@ void TEmbloF::picMouseMove(Qt::KeyboardModifiers, int x, int y)
 void TEmbloF::picMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     UnitValues& u = unit();
+    const bool stroke = u.Stroke.Drawing;
     ReleaseStroke(u.Stroke, u.pic, u.Editor, u.TextCaption, x, y);
     pic->Invalidate();
     Editor->Invalidate();
+    if (stroke)
+        setModified();
     CreateIco();
 }
 
@@ -415,12 +493,14 @@ void TEmbloF::moverightClick()
 void TEmbloF::movePicture(MoveDirection direction)
 {
     MovePicture(unit().Editor, direction);
+    setModified();
     RebuildView();
 }
 
 void TEmbloF::btnrotateClick()
 {
     RotateView(unit().pic, -90);
+    setModified();
     pic->Invalidate();
     TakePictureFromView();
     CreateIco();
@@ -430,6 +510,7 @@ void TEmbloF::Undo1Click()
 {
     UnitValues& u = unit();
     RestoreFromUndo(u.pic, EmbloU::UndoBitmap(), u.Editor);
+    setModified();
     pic->Invalidate();
     Editor->Invalidate();
 }
@@ -437,29 +518,82 @@ void TEmbloF::Undo1Click()
 void TEmbloF::Open1Click()
 {
     FileDialogOptions options;
+    options.title = QStringLiteral("Open Icon");
     options.filter = QStringLiteral("Icons|*.ico|BMP and Icons|*.ico;*.bmp");
     options.defaultExt = QStringLiteral("ico");
-    const std::optional<QString> fileName = dialogs().openFileName(this, options);
-    if (!fileName)
-        return;
-    ClearDrawing();
-    SetStatusText(QFileInfo(*fileName).fileName());
-    if (LoadEditorPicture(*fileName, unit().Editor, displayBitsPerPixel())) {
-        Editor->Invalidate();
-        RebuildView();
-    } else {
-        dialogs().message(this, ApplicationTitle(), SizeMustBe32Message(), MessageKind::Information);
+    options.folderKind = QStringLiteral("Icons");
+    if (const std::optional<QString> fileName = dialogs().openFileName(this, options))
+        OpenFile(*fileName);
+}
+
+bool TEmbloF::OpenFile(const QString& fileName)
+{
+    // Read before anything is cleared: a file that cannot be opened leaves the picture, the
+    // view, the undo copy and the status bar as they were.
+    TBitmap loaded;
+    try {
+        if (!LoadEditorPicture(fileName, loaded, displayBitsPerPixel())) {
+            reportUnopenedFile(fileName, SizeMustBe32Message());
+            return false;
+        }
+    } catch (const EFOpenError&) {
+        reportUnopenedFile(fileName,
+            QFileInfo::exists(fileName) ? QStringLiteral("the file cannot be read")
+                                        : QStringLiteral("there is no such file"));
+        return false;
+    } catch (const Exception& error) {
+        reportUnopenedFile(fileName, error.message());
+        return false;
     }
+    if (!MayDiscardDrawing())
+        return false;
+    ClearDrawing();
+    SetStatusText(QFileInfo(fileName).fileName());
+    unit().Editor.Assign(loaded);
+    Editor->Invalidate();
+    RebuildView();
+    setDocument(fileName, false);
+    return true;
+}
+
+void TEmbloF::reportUnopenedFile(const QString& fileName, const QString& reason)
+{
+    QString text = QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(fileName));
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    dialogs().message(this, ApplicationTitle(), text + u'.', MessageKind::Warning);
+}
+
+bool TEmbloF::ReplacePicture(const TBitmap& picture)
+{
+    if (!MayDiscardDrawing())
+        return false;
+    unit().Editor.Assign(picture);
+    Editor->Invalidate();
+    RebuildView();
+    // A picture from elsewhere is a drawing not yet saved anywhere.
+    setDocument(QString(), true);
+    return true;
 }
 
 void TEmbloF::SaveAs1Click()
 {
+    saveIconAs();
+}
+
+bool TEmbloF::saveIconAs()
+{
     FileDialogOptions options;
+    options.title = QStringLiteral("Save Icon As");
     options.filter = QStringLiteral("Icons|*.ico");
     options.defaultExt = QStringLiteral("ico");
+    options.folderKind = QStringLiteral("Icons");
     const std::optional<QString> fileName = dialogs().saveFileName(this, options);
-    if (fileName)
-        CreateIco(*fileName);
+    if (!fileName)
+        return false;
+    CreateIco(*fileName);
+    setDocument(*fileName, false);
+    return true;
 }
 
 void TEmbloF::SaveasBMP1Click()
@@ -467,9 +601,15 @@ void TEmbloF::SaveasBMP1Click()
     FileDialogOptions SaveDialog2;
     SaveDialog2.filter = QStringLiteral("BMP Files|*.bmp");
     SaveDialog2.defaultExt = QStringLiteral("bmp");
+    SaveDialog2.title = QStringLiteral("Save Picture as BMP");
+    SaveDialog2.folderKind = QStringLiteral("Bitmaps");
     // The picture itself is written, so it keeps its own pixel format.
-    if (const std::optional<QString> fileName = dialogs().saveFileName(this, SaveDialog2))
-        unit().Editor.SaveToFile(*fileName);
+    const std::optional<QString> fileName = dialogs().saveFileName(this, SaveDialog2);
+    if (!fileName)
+        return;
+    unit().Editor.SaveToFile(*fileName);
+    // The BMP holds the picture as it is and opens again: the drawing counts as saved.
+    setDocument(*fileName, false);
 }
 
 void TEmbloF::SaveasGIF1Click()
@@ -477,14 +617,20 @@ void TEmbloF::SaveasGIF1Click()
     FileDialogOptions gifsave;
     gifsave.filter = QStringLiteral("GIF Files|*.gif");
     gifsave.defaultExt = QStringLiteral("gif");
+    gifsave.title = QStringLiteral("Save Picture as GIF");
+    gifsave.folderKind = QStringLiteral("GIF images");
     const std::optional<QString> fileName = dialogs().saveFileName(this, gifsave);
     if (!fileName)
+        return;
+    // The name may change to .gif after the dialog asked about the chosen one.
+    const QString target = GifFileName(*fileName);
+    if (target != *fileName && QFileInfo::exists(target) && !dialogs().confirmReplace(this, target))
         return;
     UnitValues& u = unit();
     const TRect whole { 0, 0, u.ImageWidth, u.ImageHeight };
     TBitmap picture(u.ImageWidth, u.ImageHeight);
     picture.Canvas().CopyRect(whole, u.Editor.Canvas(), whole);
-    SaveAsGif(picture, GifFileName(*fileName), GifTransparent());
+    SaveAsGif(picture, target, GifTransparent());
 }
 
 void TEmbloF::Text2Click()
@@ -528,6 +674,11 @@ bool TEmbloF::HiresIcons() const
     return HiresIconMode->isChecked();
 }
 
+void TEmbloF::Exit1Click()
+{
+    close();
+}
+
 void TEmbloF::Library1Click()
 {
     if (!libraryWindow_)
@@ -548,6 +699,7 @@ void TEmbloF::About1Click()
 {
     const QStringList lines = {
         QStringLiteral("Emblo 5 by the Emblo developers"),
+        QStringLiteral("Version " EMBLO_VERSION),
         QString(),
         QStringLiteral("WebSite:"),
         QStringLiteral("\u2014"),

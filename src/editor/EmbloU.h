@@ -52,6 +52,22 @@ public:
     void SetStatusText(const QString& text);
     QString StatusText() const;
 
+    // Opens an .ico or .bmp file into the editor, as File, "&Open..." does once a file is
+    // chosen. A file that cannot be opened is reported and leaves the drawing as it was;
+    // false then, or when the user kept unsaved changes.
+    bool OpenFile(const QString& fileName);
+    // Replaces the picture by a 32x32 bitmap from elsewhere (the library window) after
+    // asking about unsaved changes; false when the user kept them.
+    bool ReplacePicture(const TBitmap& picture);
+
+    // The drawing was changed since it was last opened or saved (the title shows a mark),
+    // and the file it was last opened from or saved to, empty for none.
+    bool Modified() const;
+    QString DocumentFileName() const;
+    // Asks "Save changes to the icon?" when the drawing holds unsaved changes. True when the
+    // drawing may go: nothing unsaved, saved now, or discarded; false for Cancel.
+    bool MayDiscardDrawing();
+
     // Handlers, named after their control and event.
     void btnclearClick();
     void btnpreviewClick();
@@ -93,6 +109,7 @@ public:
     void TextCaption1Click();
     void giftransClick();
     void HiresIconModeClick();
+    void Exit1Click();
     void Library1Click();
     void Contents1Click();
     void About1Click();
@@ -115,6 +132,10 @@ private:
     void setTool(const QString& tool, QToolButton* button);
     void setPenWidthCells(int cells, QToolButton* button);
     void movePicture(MoveDirection direction);
+    bool saveIconAs();
+    void setDocument(const QString& fileName, bool modified);
+    void setModified();
+    void reportUnopenedFile(const QString& fileName, const QString& reason);
 
     QToolButton* speedButton(
         QWidget* parent, const char* name, int left, int top, const QString& hint, Glyph glyph);

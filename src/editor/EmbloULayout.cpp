@@ -105,11 +105,14 @@ void TEmbloF::buildWindow()
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
-    // A label rather than showMessage: hovering a menu would clear a message.
+    // A label rather than showMessage: hovering a menu would clear a message. It covers the
+    // whole bar instead of sitting in the bar's layout, whose margins would leave too little
+    // height for the text: the bottom of "exp_keep.bmp" would be cut off.
     statusText = new QLabel(StatusBar1);
     statusText->setObjectName(QStringLiteral("StatusText"));
     statusText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StatusBar1->addWidget(statusText, 1);
+    statusText->setIndent(2);
+    statusText->setGeometry(0, 0, kClientWidth, kStatusBarHeight);
 
     buildToolbar(Panel1);
     buildDrawingArea(Panel2);
@@ -227,10 +230,15 @@ void TEmbloF::buildMenu()
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    addMenuItem(this, file, "Open1", QStringLiteral("&Open..."), &TEmbloF::Open1Click);
-    addMenuItem(this, file, "SaveAs1", QStringLiteral("Save &As Icon..."), &TEmbloF::SaveAs1Click);
+    addMenuItem(this, file, "Open1", QStringLiteral("&Open..."), &TEmbloF::Open1Click,
+        QKeySequence(Qt::CTRL | Qt::Key_O));
+    addMenuItem(this, file, "SaveAs1", QStringLiteral("Save &As Icon..."), &TEmbloF::SaveAs1Click,
+        QKeySequence(Qt::CTRL | Qt::Key_S));
     addMenuItem(this, file, "SaveasBMP1", QStringLiteral("Save as BMP..."), &TEmbloF::SaveasBMP1Click);
     addMenuItem(this, file, "SaveasGIF1", QStringLiteral("Save as GIF..."), &TEmbloF::SaveasGIF1Click);
+    addMenuSeparator(file, "N3");
+    addMenuItem(this, file, "Exit1", QStringLiteral("E&xit"), &TEmbloF::Exit1Click,
+        QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));

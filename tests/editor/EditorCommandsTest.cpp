@@ -202,11 +202,13 @@ namespace {
         EXPECT_TRUE(QDir(dir.path()).entryList({ QStringLiteral("*.ico") }).isEmpty());
     }
 
-    TEST_F(EditorCommandsTest, OpeningAFileWithoutA32x32PictureLeavesItBlank)
+    TEST_F(EditorCommandsTest, OpeningAFileWithoutA32x32PictureKeepsTheDrawing)
     {
         ScopedScriptedDialogs dialogs;
         open();
         stroke(QPoint(20, 100), QPoint(200, 100));
+        const TBitmap drawn(picture());
+        EmbloF()->SetStatusText(QStringLiteral("earlier.ico"));
         const QString big = dir.filePath(QStringLiteral("big.bmp"));
         TBitmap(48, 48).SaveToFile(big);
         const QString other = dir.filePath(QStringLiteral("picture.png"));
@@ -214,11 +216,12 @@ namespace {
         for (const QString& file : { big, other }) {
             dialogs->openAnswers = { { file } };
             trigger("Open1");
-            EXPECT_TRUE(samePixels(picture(), TBitmap(32, 32)));
-            EXPECT_EQ(EmbloF()->StatusText(), QFileInfo(file).fileName());
+            EXPECT_TRUE(samePixels(picture(), drawn));
+            EXPECT_EQ(EmbloF()->StatusText(), QStringLiteral("earlier.ico"));
             ASSERT_FALSE(dialogs->messages.isEmpty());
-            EXPECT_EQ(dialogs->messages.last().text, QStringLiteral("Size must be 32x32"));
-            EXPECT_EQ(EmbloU::Tool(), QStringLiteral("freehand"));
+            EXPECT_EQ(dialogs->messages.last().text,
+                QStringLiteral("Cannot open file %1: Size must be 32x32.")
+                    .arg(QDir::toNativeSeparators(file)));
         }
     }
 

@@ -143,10 +143,11 @@ namespace {
             QKeySequence shortcut;
         };
         const Item items[] = {
-            { "Open1", "&Open...", {} },
-            { "SaveAs1", "Save &As Icon...", {} },
+            { "Open1", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O) },
+            { "SaveAs1", "Save &As Icon...", QKeySequence(Qt::CTRL | Qt::Key_S) },
             { "SaveasBMP1", "Save as BMP...", {} },
             { "SaveasGIF1", "Save as GIF...", {} },
+            { "Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q) },
             { "Undo1", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z) },
             { "Text2", "Text Font...", {} },
             { "TextCaption1", "Text Caption...", {} },
@@ -165,6 +166,7 @@ namespace {
         }
         EXPECT_TRUE(action("N1")->isSeparator());
         EXPECT_TRUE(action("N2")->isSeparator());
+        EXPECT_TRUE(action("N3")->isSeparator());
         QStringList menus;
         for (QAction* menu : window->menuBar()->actions())
             menus << menu->text();
@@ -366,8 +368,8 @@ namespace {
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_EQ(dialogs->messages[0].caption, QStringLiteral("Emblo 5"));
         EXPECT_EQ(dialogs->messages[0].text.split(u'\n'),
-            QStringList(
-                { "Emblo 5 by the Emblo developers", "", "WebSite:", "\u2014", "", "Email:", "\u2014" }));
+            QStringList({ "Emblo 5 by the Emblo developers", "Version " EMBLO_VERSION, "",
+                "WebSite:", "\u2014", "", "Email:", "\u2014" }));
     }
 
     TEST_F(EditorWindowTest, HelpOpensAtTheEmbloTopicAndDescribesEveryCommand)

@@ -1,0 +1,275 @@
+// No drawing is lost without a word: a failed Open keeps it, saves ask before replacing a
+// file, and replacing a changed drawing asks first.
+#include "EditorFixture.h"
+#include "EditorTestSupport.h"
+
+#include "editor/ImageControl.h"
+#include "platform/widgets/ScriptedDialogService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <functional>
+
+namespace emblo::test {
+namespace {
+
+    class UnsavedWorkTest : public EditorFixture {
+    protected:
+        void SetUp() override
+        {
+            EditorFixture::SetUp();
+            open();
+        }
+
+        // A red block stroke at (100, 100) of the view: picture pixel (12, 12).
+        void draw()
+        {
+            control<QToolButton>("pntblock")->click();
+            control<QToolButton>("btnsolid")->click();
+            EmbloU::PicBitmap().Canvas().Brush.Color = clRed;
+            TImage* view = control<TImage>("pic");
+            for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+                const QPointF at(100, 100);
+                QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(view, &event);
+            }
+        }
+
+        QString write(const QString& name, const QByteArray& bytes) const
+        {
+            QFile file(dir.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            return file.fileName();
+        }
+
+        QByteArray bytesOf(const QString& fileName) const
+        {
+            QFile file(fileName);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+
+        // A valid one-image 32x32 icon, written by the editor itself from a white picture.
+        QString whiteIcon(const QString& name)
+        {
+            const QString fileName = dir.filePath(name);
+            window->CreateIco(fileName);
+            return fileName;
+        }
+
+        void trigger(const char* item) { action(item)->trigger(); }
+
+        ScopedScriptedDialogs dialogs;
+    };
+
+    TEST_F(UnsavedWorkTest, FailedOpenKeepsPictureViewUndoAndStatusBar)
+    {
+        const QByteArray valid = bytesOf(whiteIcon(QStringLiteral("valid.ico")));
+        struct Case {
+            QString file;
+            QString reason;
+        };
+        const Case cases[] = {
+            { write(QStringLiteral("text.ico"), "just some text\n"),
+                QStringLiteral("Icon image is not valid") },
+            { write(QStringLiteral("empty.ico"), QByteArray()), QStringLiteral("Stream read error") },
+            { write(QStringLiteral("cut.ico"), valid.left(40)), QStringLiteral("Icon image is not valid") },
+            { write(QStringLiteral("junk.bmp"), "BM not really a bitmap"),
+                QStringLiteral("Bitmap image is not valid") },
+            { dir.filePath(QStringLiteral("missing.ico")), QStringLiteral("there is no such file") },
+        };
+        const QString big = dir.filePath(QStringLiteral("big.bmp"));
+        TBitmap(48, 48).SaveToFile(big);
+
+        draw();
+        window->SetStatusText(QStringLiteral("earlier.ico"));
+        const TBitmap picture(EmbloU::EditorBitmap());
+        const TBitmap view(EmbloU::PicBitmap());
+        const TBitmap undo(EmbloU::UndoBitmap());
+        auto check = [&](const QString& file, const QString& reason) {
+            SCOPED_TRACE(file.toStdString());
+            dialogs->openAnswers = { { file } };
+            trigger("Open1");
+            EXPECT_TRUE(samePixels(EmbloU::EditorBitmap(), picture));
+            EXPECT_TRUE(samePixels(EmbloU::PicBitmap(), view));
+            EXPECT_TRUE(samePixels(EmbloU::UndoBitmap(), undo));
+            EXPECT_EQ(window->StatusText(), QStringLiteral("earlier.ico"));
+            EXPECT_TRUE(window->Modified());
+            ASSERT_FALSE(dialogs->messages.isEmpty());
+            EXPECT_EQ(dialogs->messages.last().text,
+                QStringLiteral("Cannot open file %1: %2.").arg(QDir::toNativeSeparators(file), reason));
+            EXPECT_TRUE(dialogs->questions.isEmpty()) << "a file that cannot be opened asks nothing";
+        };
+        for (const Case& c : cases)
+            check(c.file, c.reason);
+        check(big, QStringLiteral("Size must be 32x32"));
+        check(write(QStringLiteral("no-images.ico"), QByteArray("\0\0\1\0\0\0", 6)),
+            QStringLiteral("Size must be 32x32"));
+        check(write(QStringLiteral("picture.png"), QByteArray("png")), QStringLiteral("Size must be 32x32"));
+
+        trigger("Undo1"); // the undo copy still takes the drawing back to before the stroke
+        EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(12, 12), clWhite);
+    }
+
+    TEST_F(UnsavedWorkTest, EverySaveOfTheEditorAsksBeforeReplacingAFile)
+    {
+        draw();
+        struct Case {
+            const char* item;
+            const char* name; // as typed: the default extension completes it
+            const char* file;
+        };
+        const Case cases[] = {
+            { "SaveAs1", "old", "old.ico" }, { "SaveasBMP1", "old.bmp", "old.bmp" },
+            { "SaveasGIF1", "old", "old.gif" },
+            { "SaveasGIF1", "old.png", "old.gif" }, // written as .gif: that is the file asked about
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.item);
+            const QString target = write(QString::fromLatin1(c.file), "keep me");
+            const QString typed = dir.filePath(QString::fromLatin1(c.name));
+            dialogs->questions.clear();
+
+            dialogs->saveAnswers = { typed }; // No, then the dialog again: cancelled
+            trigger(c.item);
+            ASSERT_EQ(dialogs->questions.size(), 1);
+            EXPECT_EQ(dialogs->questions[0].text,
+                QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                    .arg(QDir::toNativeSeparators(target)));
+            EXPECT_EQ(bytesOf(target), QByteArray("keep me"));
+
+            dialogs->saveAnswers = { typed };
+            dialogs->questionAnswers = { Answer::Yes };
+            trigger(c.item);
+            EXPECT_NE(bytesOf(target), QByteArray("keep me"));
+            QFile::remove(target);
+        }
+    }
+
+    TEST_F(UnsavedWorkTest, NoAsksForAnotherNameInTheSameFolder)
+    {
+        const QString taken = write(QStringLiteral("taken.ico"), "keep me");
+        const QString other = dir.filePath(QStringLiteral("other.ico"));
+        dialogs->saveAnswers = { taken, other };
+        dialogs->questionAnswers = { Answer::No };
+        trigger("SaveAs1");
+        EXPECT_EQ(bytesOf(taken), QByteArray("keep me"));
+        EXPECT_EQ(QFileInfo(other).size(), 2238);
+        ASSERT_EQ(dialogs->fileDialogs.size(), 2);
+        EXPECT_EQ(dialogs->fileDialogs[1].initialDir, dir.path());
+        EXPECT_EQ(dialogs->questions.size(), 1) << "a new file is written without a question";
+    }
+
+    TEST_F(UnsavedWorkTest, ChangesAreMarkedInTheTitleUntilSavedOrOpened)
+    {
+        EXPECT_FALSE(window->Modified());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Brolm Emblo 5"));
+        draw();
+        EXPECT_TRUE(window->Modified());
+        EXPECT_TRUE(window->isWindowModified());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*] - Brolm Emblo 5"));
+
+        const QString saved = dir.filePath(QStringLiteral("smile.ico"));
+        dialogs->saveAnswers = { saved };
+        trigger("SaveAs1");
+        EXPECT_FALSE(window->Modified());
+        EXPECT_FALSE(window->isWindowModified());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("smile.ico[*] - Brolm Emblo 5"));
+        EXPECT_EQ(window->DocumentFileName(), saved);
+
+        // Each whole-picture change counts; opening a file starts unchanged again.
+        for (const char* button : { "moveup", "moveleft", "moveright", "movedown", "btnrotate", "btnUndo" }) {
+            SCOPED_TRACE(button);
+            dialogs->openAnswers = { { saved } };
+            dialogs->questionAnswers = { Answer::Discard };
+            trigger("Open1");
+            dialogs->questionAnswers.clear();
+            EXPECT_FALSE(window->Modified());
+            control<QToolButton>(button)->click();
+            EXPECT_TRUE(window->Modified());
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("smile.ico[*] - Brolm Emblo 5"));
+        }
+    }
+
+    TEST_F(UnsavedWorkTest, ReplacingAChangedDrawingAsksAndCancelKeepsEverything)
+    {
+        const QString other = whiteIcon(QStringLiteral("white.ico"));
+        struct Case {
+            const char* label;
+            std::function<void()> command;
+        };
+        const Case commands[] = {
+            { "Open",
+                [&] {
+                    dialogs->openAnswers = { { other } };
+                    trigger("Open1");
+                } },
+            { "Clear Drawing", [&] { control<QToolButton>("btnclear")->click(); } },
+            { "Copy to Editor", [&] { window->ReplacePicture(TBitmap(32, 32)); } },
+            { "Close", [&] { window->close(); } },
+        };
+        draw();
+        window->show();
+        const TBitmap drawn(EmbloU::EditorBitmap());
+        for (const Case& c : commands) {
+            SCOPED_TRACE(c.label);
+            dialogs->questions.clear();
+            c.command(); // no answer scripted: Cancel
+            ASSERT_EQ(dialogs->questions.size(), 1);
+            EXPECT_EQ(dialogs->questions[0].text, QStringLiteral("Save changes to the icon?"));
+            EXPECT_TRUE(samePixels(EmbloU::EditorBitmap(), drawn));
+            EXPECT_TRUE(window->Modified());
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
+
+    TEST_F(UnsavedWorkTest, DiscardGoesOnAndSaveWritesFirst)
+    {
+        const QString other = whiteIcon(QStringLiteral("white.ico"));
+        draw();
+        dialogs->openAnswers = { { other } };
+        dialogs->questionAnswers = { Answer::Discard };
+        trigger("Open1");
+        EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(12, 12), clWhite);
+        EXPECT_EQ(window->StatusText(), QStringLiteral("white.ico"));
+        EXPECT_FALSE(window->Modified());
+
+        // Save runs Save As Icon; the drawing goes only once it is written.
+        draw();
+        const QString kept = dir.filePath(QStringLiteral("kept.ico"));
+        dialogs->questionAnswers = { Answer::Save };
+        dialogs->saveAnswers = { kept };
+        control<QToolButton>("btnclear")->click();
+        EXPECT_EQ(QFileInfo(kept).size(), 2238);
+        EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(12, 12), clWhite);
+        EXPECT_FALSE(window->Modified());
+
+        // Save whose dialog is cancelled keeps the drawing.
+        draw();
+        dialogs->questionAnswers = { Answer::Save };
+        control<QToolButton>("btnclear")->click();
+        EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(12, 12), clRed);
+        EXPECT_TRUE(window->Modified());
+    }
+
+    TEST_F(UnsavedWorkTest, WithoutChangesNothingAsks)
+    {
+        const QString other = whiteIcon(QStringLiteral("white.ico"));
+        window->show();
+        dialogs->openAnswers = { { other } };
+        trigger("Open1");
+        control<QToolButton>("btnclear")->click();
+        window->ReplacePicture(TBitmap(32, 32));
+        dialogs->questionAnswers = { Answer::Discard }; // the copied picture is a new drawing
+        EXPECT_TRUE(window->close());
+        EXPECT_EQ(dialogs->questions.size(), 1);
+        EXPECT_FALSE(window->isVisible());
+    }
+
+} // namespace
+} // namespace emblo::test
