@@ -3,9 +3,11 @@
 #include "icons/AdvancedIcon.h"
 #include "library/IconLibrary.h"
 #include "libwindow/ImagePictures.h"
+#include "libwindow/ListPictures.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DialogService.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QShowEvent>
 
@@ -36,6 +38,7 @@ void TEmbloLibF::FormCreate()
 void TEmbloLibF::FormShow()
 {
     IconLib->LoadOwnIcons();
+    setLibraryChanged(false);
     ShowLibrary();
 }
 
@@ -58,6 +61,28 @@ void TEmbloLibF::showEvent(QShowEvent* event)
     } catch (const std::exception& error) {
         showException(error);
     }
+}
+
+void TEmbloLibF::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    try {
+        mayClose = MayDiscardLibrary();
+    } catch (const std::exception& error) {
+        // A save that failed keeps the window open with the library.
+        showException(error);
+    }
+    if (mayClose)
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TEmbloLibF::setLibraryChanged(bool changed)
+{
+    libraryChanged_ = changed;
+    setWindowTitle(changed ? QStringLiteral("Emblo Library[*]") : QStringLiteral("Emblo Library"));
+    setWindowModified(changed);
 }
 
 void TEmbloLibF::ShowLibrary()
@@ -164,9 +189,18 @@ namespace {
         return icon.Images().Get(uint16_t(index));
     }
 
+    // The list's text colour halfway to its background: grey on any colour scheme.
+    TColor greyText(const QPalette& colors)
+    {
+        const QColor text = colors.color(QPalette::Text);
+        const QColor base = colors.color(QPalette::Base);
+        return RGB((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+            (text.blue() + base.blue()) / 2);
+    }
+
     int heightOf(const TIconImage& image)
     {
-        return ImageDisplaySize(image).height() + 4;
+        return ListPictureSize(image).height() + 4;
     }
 
 } // namespace
@@ -190,21 +224,32 @@ void TEmbloLibF::LIBListBoxDrawItem(
 }
 
 void TEmbloLibF::ICOListBoxDrawItem(
-    TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState)
+    TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state)
 {
-    drawImageItem(imageAt(*CurrentIcon, index), list, index, canvas, rect);
-}
-
-void TEmbloLibF::drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list, int index,
-    TCanvas& canvas, const TRect& rect) const
-{
+    const TIconImage* image = imageAt(*CurrentIcon, index);
+    const TextPlace number = drawImageItem(image, list, index, canvas, rect);
     if (image == nullptr)
         return;
+    // After the number, what the image is, so the user can tell the images apart.
+    const TColor textColor = canvas.Font.Color;
+    if (!state.Selected)
+        canvas.Font.Color = greyText(list->palette());
+    canvas.TextOut(
+        number.right + canvas.TextWidth(QStringLiteral("   ")), number.top, ImageDescription(*image));
+    canvas.Font.Color = textColor;
+}
+
+TEmbloLibF::TextPlace TEmbloLibF::drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list,
+    int index, TCanvas& canvas, const TRect& rect) const
+{
+    if (image == nullptr)
+        return {};
     canvas.FillRect(rect);
     const QString text = list->Text(index);
-    const ItemPlacement at = PlaceListItem(rect, ImageDisplaySize(*image), canvas.TextHeight(text));
-    image->Draw(canvas, at.image.x(), at.image.y());
+    const ItemPlacement at = PlaceListItem(rect, ListPictureSize(*image), canvas.TextHeight(text));
+    DrawListPicture(*image, canvas, at.image.x(), at.image.y());
     canvas.TextOut(at.text.x(), at.text.y(), text);
+    return { at.text.x() + canvas.TextWidth(text), at.text.y() };
 }
 
 } // namespace emblo

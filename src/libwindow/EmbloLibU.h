@@ -75,6 +75,13 @@ public:
     const TIconImage* Copied() const { return CopiedImage.get(); }
     bool HasCopiedImage() const { return ImageCopied; }
 
+    // Icons were added, deleted, renamed or had their images changed since the library was
+    // last loaded or saved (the title shows a mark).
+    bool LibraryChanged() const { return libraryChanged_; }
+    // Asks "Save changes to the library?" when the library holds unsaved changes. True when
+    // it may go: nothing unsaved, saved now, or discarded; false for Cancel.
+    bool MayDiscardLibrary();
+
     TOwnerDrawListBox* LibraryList() const { return LIBListBox; }
     TOwnerDrawListBox* ImageList() const { return ICOListBox; }
     QString LibraryLabelText() const;
@@ -82,6 +89,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -104,10 +112,19 @@ private:
     bool iconSelected() const;
     bool imageSelected() const;
     TIconImage* selectedImage() const;
-    void drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list, int index, TCanvas& canvas,
-        const TRect& rect) const;
+    // Where a drawn item's text ends on the right, and its top.
+    struct TextPlace {
+        int right = 0;
+        int top = 0;
+    };
+    TextPlace drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list, int index,
+        TCanvas& canvas, const TRect& rect) const;
     void reportUnreadLibrary(const QString& fileName);
     void raiseEditor(QWidget* editor);
+    bool saveLibrary();
+    void setLibraryChanged(bool changed);
+    // Writes the working copy back and marks the library changed when an icon took it.
+    void storeChangedImages();
 
     // Controls, named as designed.
     QLabel* LIBNameLabel = nullptr;
@@ -123,6 +140,7 @@ private:
     std::unique_ptr<TAdvancedIcon> CurrentIcon;
     std::unique_ptr<TIconImage> CopiedImage;
     bool ImageCopied = false;
+    bool libraryChanged_ = false;
 };
 
 namespace EmbloLibU {

@@ -18,35 +18,42 @@ namespace emblo {
 
 namespace EmbloLibU {
 
+    // Each dialog names its action; dialogs for the same kind of file share a folder.
     FileDialogOptions ICOOpenDialog()
     {
-        return { QString(), QStringLiteral("Icons (*.ico)|*.ico"), "ico", {}, false };
+        return { QStringLiteral("Load Icon"), QStringLiteral("Icons (*.ico)|*.ico"), "ico", {}, false,
+            QStringLiteral("Icons") };
     }
 
     FileDialogOptions LIBOpenDialog()
     {
-        return { QString(), QStringLiteral("Libraries (*.exe; *.dll;*.icl)|*.exe;*.dll;*.icl"), QString(),
-            QCoreApplication::applicationDirPath(), false };
+        return { QStringLiteral("Load Library"),
+            QStringLiteral("Libraries (*.exe; *.dll;*.icl)|*.exe;*.dll;*.icl"), QString(),
+            QCoreApplication::applicationDirPath(), false, QStringLiteral("Libraries") };
     }
 
     FileDialogOptions ICOSaveDialog()
     {
-        return { QString(), QStringLiteral("Icons (*.ico)|*.ico"), "ico", {}, false };
+        return { QStringLiteral("Save Icon As"), QStringLiteral("Icons (*.ico)|*.ico"), "ico", {}, true,
+            QStringLiteral("Icons") };
     }
 
     FileDialogOptions LIBSaveDialog()
     {
-        return { QString(), QStringLiteral("Iconlibraries (*.icl)|*.icl"), "icl", {}, true };
+        return { QStringLiteral("Save Library As"), QStringLiteral("Iconlibraries (*.icl)|*.icl"), "icl", {},
+            true, QStringLiteral("Libraries") };
     }
 
     FileDialogOptions SaveDialog1()
     {
-        return { QString(), QStringLiteral("BMP Files|*.bmp"), "bmp", {}, false };
+        return { QStringLiteral("Save Image as BMP"), QStringLiteral("BMP Files|*.bmp"), "bmp", {}, true,
+            QStringLiteral("Bitmaps") };
     }
 
     FileDialogOptions gifsave()
     {
-        return { QString(), QStringLiteral("GIF Files|*.gif"), "gif", {}, false };
+        return { QStringLiteral("Save Image as GIF"), QStringLiteral("GIF Files|*.gif"), "gif", {}, true,
+            QStringLiteral("GIF images") };
     }
 
 } // namespace EmbloLibU
@@ -60,8 +67,11 @@ void TEmbloLibF::LoadICOClick()
     // so a later save cannot write a partly read icon in its place.
     auto loaded = std::make_unique<TAdvancedIcon>();
     loaded->LoadFromFile(*fileName);
+    if (!MayDiscardLibrary())
+        return;
     CurrentIcon = std::move(loaded);
     IconLib->Icons.Clear();
+    setLibraryChanged(false);
     ShowLibrary();
     ShowIconImages();
 }
@@ -77,7 +87,7 @@ void TEmbloLibF::ButtonSaveIconClick()
 void TEmbloLibF::LoadLIBClick()
 {
     const std::optional<QString> fileName = dialogs().openFileName(this, EmbloLibU::LIBOpenDialog());
-    if (!fileName)
+    if (!fileName || !MayDiscardLibrary())
         return;
     // A file the library does not take leaves everything as it was: the label keeps naming
     // the file whose icons are shown, and the user learns why nothing changed.
@@ -86,6 +96,8 @@ void TEmbloLibF::LoadLIBClick()
     IconLib->LoadFromFile(*fileName);
     const bool replaced = IconLib->FileName != shownFile
         || (!IconLib->Icons.IsEmpty() && IconLib->Icons.Icon(0) != shownFirst);
+    if (replaced)
+        setLibraryChanged(false);
     ShowLibrary();
     if (!replaced || IconLib->Icons.IsEmpty())
         reportUnreadLibrary(*fileName);
@@ -100,14 +112,49 @@ void TEmbloLibF::reportUnreadLibrary(const QString& fileName)
 
 void TEmbloLibF::SaveLIBClick()
 {
+    saveLibrary();
+}
+
+bool TEmbloLibF::saveLibrary()
+{
     if (IconLib->Icons.IsEmpty())
-        return;
-    if (const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::LIBSaveDialog()))
-        IconLib->SaveToFile(*fileName);
+        return false;
+    const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::LIBSaveDialog());
+    if (!fileName)
+        return false;
+    IconLib->SaveToFile(*fileName);
+    setLibraryChanged(false);
+    return true;
+}
+
+bool TEmbloLibF::MayDiscardLibrary()
+{
+    // An empty library has nothing left to lose, and cannot be saved anyway.
+    if (!libraryChanged_ || IconLib->Icons.IsEmpty())
+        return true;
+    switch (dialogs().ask(this, ApplicationTitle(), QStringLiteral("Save changes to the library?"),
+        QuestionKind::SaveDiscardCancel)) {
+    case Answer::Save:
+        return saveLibrary();
+    case Answer::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TEmbloLibF::storeChangedImages()
+{
+    if (iconSelected())
+        setLibraryChanged(true);
+    StoreCurrentIcon();
 }
 
 void TEmbloLibF::ButtonClearLibraryClick()
 {
+    if (!MayDiscardLibrary())
+        return;
+    setLibraryChanged(false);
     IconLib->Icons.Clear();
     CurrentIcon->Images().Clear();
     ShowLibrary();
@@ -116,7 +163,9 @@ void TEmbloLibF::ButtonClearLibraryClick()
 
 void TEmbloLibF::Button1Click()
 {
-    const std::optional<QStringList> fileNames = dialogs().openFileNames(this, EmbloLibU::ICOOpenDialog());
+    FileDialogOptions options = EmbloLibU::ICOOpenDialog();
+    options.title = QStringLiteral("Add Icons to Library");
+    const std::optional<QStringList> fileNames = dialogs().openFileNames(this, options);
     if (!fileNames || fileNames->isEmpty())
         return;
     for (const QString& fileName : *fileNames) {
@@ -125,6 +174,7 @@ void TEmbloLibF::Button1Click()
         // be opened ends the loop, keeping the icons added before it.
         icon->LoadFromFile(fileName);
         IconLib->Icons.AddIcon(QFileInfo(fileName).completeBaseName(), std::move(icon));
+        setLibraryChanged(true);
     }
     ShowLibrary();
 }
@@ -134,6 +184,7 @@ void TEmbloLibF::ButtonDeleteLIBIconClick()
     if (!iconSelected())
         return;
     IconLib->Icons.Delete(LIBListBox->ItemIndex());
+    setLibraryChanged(true);
     ShowLibrary();
 }
 
@@ -147,8 +198,10 @@ void TEmbloLibF::Rename1Click()
         = dialogs()
               .inputText(this, QStringLiteral("Icon Rename"), QStringLiteral("Rename to:"), preset)
               .value_or(preset);
-    if (!name.isEmpty())
+    if (!name.isEmpty() && name != preset) {
         IconLib->Icons.SetName(index, name);
+        setLibraryChanged(true);
+    }
     ShowLibrary();
 }
 
@@ -156,14 +209,14 @@ void TEmbloLibF::ButtonSizeSortClick()
 {
     CurrentIcon->Images().SortBySize();
     ShowIconImages();
-    StoreCurrentIcon();
+    storeChangedImages();
 }
 
 void TEmbloLibF::ButtonColorSortClick()
 {
     CurrentIcon->Images().SortByColors();
     ShowIconImages();
-    StoreCurrentIcon();
+    storeChangedImages();
 }
 
 void TEmbloLibF::ButtonDeleteIconImageClick()
@@ -172,7 +225,7 @@ void TEmbloLibF::ButtonDeleteIconImageClick()
         return;
     CurrentIcon->Images().Delete(uint16_t(ICOListBox->ItemIndex()));
     ShowIconImages();
-    StoreCurrentIcon();
+    storeChangedImages();
 }
 
 void TEmbloLibF::btncopyIcoImageClick()
@@ -190,7 +243,7 @@ void TEmbloLibF::btnAddIcoImageClick()
         return;
     CurrentIcon->Images().Add(TIconImage::CreateCopy(*CopiedImage));
     ShowIconImages();
-    StoreCurrentIcon();
+    storeChangedImages();
 }
 
 void TEmbloLibF::ButtonEditIconImageClick()
@@ -208,9 +261,8 @@ void TEmbloLibF::ButtonEditIconImageClick()
         return;
     TBitmap picture(32, 32);
     image->Draw(picture.Canvas(), 0, 0);
-    EmbloU::EditorBitmap().Assign(picture);
-    editor->RebuildView();
-    raiseEditor(editor);
+    if (editor->ReplacePicture(picture))
+        raiseEditor(editor);
 }
 
 void TEmbloLibF::raiseEditor(QWidget* editor)
@@ -242,7 +294,11 @@ void TEmbloLibF::SaveImageasGIF1Click()
     const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::gifsave());
     if (!fileName)
         return;
-    SaveAsGif(ImageOnWhite(*image), GifFileName(*fileName), GifTransparent());
+    // The name may change to .gif after the dialog asked about the chosen one.
+    const QString target = GifFileName(*fileName);
+    if (target != *fileName && QFileInfo::exists(target) && !dialogs().confirmReplace(this, target))
+        return;
+    SaveAsGif(ImageOnWhite(*image), target, GifTransparent());
 }
 
 void TEmbloLibF::giftransClick()

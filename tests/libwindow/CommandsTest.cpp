@@ -109,11 +109,11 @@ namespace {
         };
         const Expected expected[] = {
             { "Icons (*.ico)|*.ico", "ico", false },
-            { "Icons (*.ico)|*.ico", "ico", false },
+            { "Icons (*.ico)|*.ico", "ico", true },
             { "Libraries (*.exe; *.dll;*.icl)|*.exe;*.dll;*.icl", "", false },
             { "Iconlibraries (*.icl)|*.icl", "icl", true },
-            { "BMP Files|*.bmp", "bmp", false },
-            { "GIF Files|*.gif", "gif", false },
+            { "BMP Files|*.bmp", "bmp", true },
+            { "GIF Files|*.gif", "gif", true },
             { "Icons (*.ico)|*.ico", "ico", false },
         };
         ASSERT_EQ(dialogs->fileDialogs.size(), 7);

@@ -17,7 +17,7 @@ namespace {
         editor->SaveasBMP1Click();
         ASSERT_EQ(dialogs->fileDialogs.size(), 1);
         EXPECT_EQ(dialogs->fileDialogs[0].filter, QStringLiteral("BMP Files|*.bmp"));
-        EXPECT_FALSE(dialogs->fileDialogs[0].promptOverwrite);
+        EXPECT_TRUE(dialogs->fileDialogs[0].promptOverwrite);
 
         const QByteArray bmp = readFile(path(QStringLiteral("editor.bmp")));
         ASSERT_GE(bmp.size(), 54);
@@ -54,6 +54,7 @@ namespace {
             if (c.tick) {
                 EXPECT_EQ(uint8_t(gif[25]), 1) << "the bottom-left colour is transparent";
             }
+            QFile::remove(path(QStringLiteral("a.b.gif"))); // so the next save asks nothing
         }
     }
 

@@ -124,6 +124,7 @@ namespace {
                 EXPECT_EQ(uint8_t(gif[22]), 0x01) << "transparent flag";
                 EXPECT_EQ(uint8_t(gif[25]), 0) << "transparent index";
             }
+            QFile::remove(path(QStringLiteral("pic.gif"))); // so the next save asks nothing
         }
         EXPECT_TRUE(editor->GifTransparent()) << "the editor keeps its own option";
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("pic.bmp"))));

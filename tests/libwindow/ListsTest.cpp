@@ -24,7 +24,8 @@ namespace {
 
     TEST_F(ListsTest, RowHeightIsTheFirstImagesHeightPlusFourAndStays48WithoutImages)
     {
-        // 0 in the entry stands for 256: the row holds the picture instead of being 4 high.
+        // 0 in the entry stands for 256: the picture is scaled down to 48, so the row is 52 high
+        // instead of 4 (or 260, two rows a screen).
         showIcons(iconsOf(
             { { "sixteen", { 16, 32 } }, { "thirtytwo", { 32 } }, { "empty", {} }, { "big", { 0 } } }));
         const TOwnerDrawListBox* list = window->LibraryList();
@@ -32,7 +33,7 @@ namespace {
         EXPECT_EQ(list->ItemHeight(0), 20);
         EXPECT_EQ(list->ItemHeight(1), 36);
         EXPECT_EQ(list->ItemHeight(2), 48);
-        EXPECT_EQ(list->ItemHeight(3), 260);
+        EXPECT_EQ(list->ItemHeight(3), 52);
         // The image list measures its own rows the same way (first icon: 16 and 32).
         EXPECT_EQ(window->ImageList()->ItemHeight(0), 20);
         EXPECT_EQ(window->ImageList()->ItemHeight(1), 36);
@@ -122,8 +123,9 @@ namespace {
             int left;
             int right;
         };
-        // The item starts at x = 20: a 48 image 6 pixels in, a 64 image 2 pixels before it.
-        const Case cases[] = { { 0, clRed, 26, 73 }, { 1, clBlue, 18, 81 } };
+        // The item starts at x = 20: a 48 image 6 pixels in; a 64 image is scaled down to 48
+        // and stands in the same place.
+        const Case cases[] = { { 0, clRed, 26, 73 }, { 1, clBlue, 26, 73 } };
         for (const Case& c : cases) {
             TBitmap canvasBitmap(300, 120);
             TCanvas& canvas = canvasBitmap.Canvas();
