@@ -131,7 +131,7 @@ std::optional<QString> DialogService::saveFileName(QWidget* parent, const FileDi
             return std::nullopt;
         const QString fileName = withDefaultExtension(name, options.defaultExt);
         if (!options.promptOverwrite || !QFileInfo::exists(fileName)
-            || confirmReplace(parent, fileName, options.title)) {
+            || confirmReplace(parent, fileName)) {
             rememberFolder(options.folderKind, fileName);
             return fileName;
         }
@@ -139,10 +139,10 @@ std::optional<QString> DialogService::saveFileName(QWidget* parent, const FileDi
     }
 }
 
-bool DialogService::confirmReplace(QWidget* parent, const QString& fileName, const QString& caption)
+bool DialogService::confirmReplace(QWidget* parent, const QString& fileName)
 {
-    const QString title = caption.isEmpty() ? QCoreApplication::applicationName() : caption;
-    return ask(parent, title, replaceFileQuestion(fileName), QuestionKind::YesNo) == Answer::Yes;
+    return ask(parent, QCoreApplication::applicationName(), replaceFileQuestion(fileName), QuestionKind::YesNo)
+        == Answer::Yes;
 }
 
 DialogService& dialogs()

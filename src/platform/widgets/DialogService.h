@@ -44,8 +44,9 @@ public:
     // When the chosen file exists and the options ask for it, the user is asked whether to
     // replace it; No runs the dialog again in the file's folder.
     std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options);
-    // Asks whether the existing file may be replaced; true for Yes.
-    bool confirmReplace(QWidget* parent, const QString& fileName, const QString& caption = QString());
+    // Asks whether the existing file may be replaced, in a box captioned with the
+    // application's name like the program's other messages; true for Yes.
+    bool confirmReplace(QWidget* parent, const QString& fileName);
 
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
