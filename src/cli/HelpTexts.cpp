@@ -43,7 +43,10 @@ Options:
               {"file", "kind": "ico"|"pe32"|"pe32+"|"ne", "icons": [{"name",
               "images": [{"width", "height", "bits", "stored_bits", "colors",
               "bytes", "png"}]}]}; a file that cannot be read has "error" with
-              the reason in place of "icons"
+              the reason in place of "icons"; an image whose header claims a
+              size or depth no picture of its bytes can have has "invalid":
+              ["size", "bits"] (those that are), and the text adds (invalid)
+              after them
   -h, --help  show this help
 )";
 

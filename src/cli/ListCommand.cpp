@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "IconSource.h"
+#include "ImpossibleValues.h"
 #include "icons/PictureFacts.h"
 
 #include <QJsonArray>
@@ -14,7 +15,7 @@ namespace {
     QJsonObject imageJson(const TIconImage& image)
     {
         const PictureFacts facts = pictureFacts(image);
-        return QJsonObject {
+        QJsonObject json {
             { QStringLiteral("width"), facts.width },
             { QStringLiteral("height"), facts.height },
             { QStringLiteral("bits"), facts.bits },
@@ -23,6 +24,21 @@ namespace {
             { QStringLiteral("bytes"), qint64(image.Data().size()) },
             { QStringLiteral("png"), facts.png },
         };
+        const ImpossibleValues impossible = impossibleValues(facts, image.Data().size());
+        if (impossible.any()) {
+            QJsonArray invalid;
+            if (impossible.size)
+                invalid.append(QStringLiteral("size"));
+            if (impossible.bits)
+                invalid.append(QStringLiteral("bits"));
+            json.insert(QStringLiteral("invalid"), invalid);
+        }
+        return json;
+    }
+
+    QString marked(const QString& value, bool impossible)
+    {
+        return impossible ? value + QStringLiteral(" (invalid)") : value;
     }
 
     QJsonObject fileJson(const IconFile& file)
@@ -51,10 +67,11 @@ namespace {
     QString imageLine(const TIconImage& image)
     {
         const PictureFacts facts = pictureFacts(image);
-        QString line = QStringLiteral("    %1x%2, %3 per pixel (stored %4), ")
-                           .arg(facts.width)
-                           .arg(facts.height)
-                           .arg(plural(facts.bits, "bit", "bits"))
+        const ImpossibleValues impossible = impossibleValues(facts, image.Data().size());
+        const QString size = QStringLiteral("%1x%2").arg(facts.width).arg(facts.height);
+        const QString bits = plural(facts.bits, "bit", "bits") + QStringLiteral(" per pixel");
+        QString line = QStringLiteral("    %1, %2 (stored %3), ")
+                           .arg(marked(size, impossible.size), marked(bits, impossible.bits))
                            .arg(image.Info().BitCount);
         line += facts.png ? QStringLiteral("PNG") : plural(facts.colors, "color", "colors");
         return line + QStringLiteral(", %1\n").arg(plural(image.Data().size(), "byte", "bytes"));

@@ -5,6 +5,8 @@
 #include "CliTestSupport.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace emblo::test {
 namespace {
@@ -42,6 +44,41 @@ namespace {
         EXPECT_EQ(run.errorLines(),
             QStringList { "emblo-lib: " + file + ": icon \"?tail?\" was left out: Resource 9 not found." });
         EXPECT_FALSE(holdsBidiControl(run.out + run.err));
+    }
+
+    TEST(HostileInputs, ImpossibleHeaderValuesAreMarkedInvalid)
+    {
+        const QString file = hostile("ico/impossible_header_values.ico");
+        const ToolRun run = runTool({ "list", file });
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("    16x1073741824 (invalid), 4 bits per pixel (stored 8), 16 colors,"))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("    4x4, 65535 bits per pixel (invalid) (stored 8), 0 colors,"))
+            << run.out.toStdString();
+
+        const QJsonArray images = listJson({ file })
+                                      .at(0)
+                                      .toObject()
+                                      .value("icons")
+                                      .toArray()
+                                      .at(0)
+                                      .toObject()
+                                      .value("images")
+                                      .toArray();
+        ASSERT_EQ(images.size(), 2);
+        EXPECT_EQ(images.at(0).toObject().value("invalid").toArray(), QJsonArray { "size" });
+        EXPECT_EQ(images.at(1).toObject().value("invalid").toArray(), QJsonArray { "bits" });
+        // A picture whose header is true carries no mark.
+        const QJsonObject whole = listJson({ ownIcon("A.ico") }).at(0).toObject();
+        EXPECT_FALSE(whole.value("icons")
+                         .toArray()
+                         .at(0)
+                         .toObject()
+                         .value("images")
+                         .toArray()
+                         .at(0)
+                         .toObject()
+                         .contains("invalid"));
     }
 
     // A library of icons without images would be written and then read by nothing.
