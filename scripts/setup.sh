@@ -14,6 +14,7 @@ packages=(
   fonts-liberation
   icoutils giflib-tools hyperfine time
   clang libclang-rt-14-dev
+  xvfb xdotool desktop-file-utils
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ColorPickerButton.h"
 #include "platform/widgets/DialogService.h"
+#include "platform/widgets/DroppedFiles.h"
 #include "platform/widgets/HelpViewer.h"
 #include "shared/Bitmap.h"
 #include "shared/GifExport.h"
@@ -24,6 +25,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -118,6 +121,7 @@ TEmbloF::TEmbloF(QWidget* parent)
 {
     instance = this;
     buildWindow();
+    setAcceptDrops(true);
     layout()->activate();
     move(kDesignedPosition);
     FormCreate();
@@ -339,6 +343,21 @@ void TEmbloF::closeEvent(QCloseEvent* event)
     // Closing the editor ends the program, also while the library window is open.
     if (event->isAccepted())
         QCoreApplication::quit();
+}
+
+void TEmbloF::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedLocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TEmbloF::dropEvent(QDropEvent* event)
+{
+    const QStringList files = droppedLocalFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit FilesDropped(files);
 }
 
 void TEmbloF::setTool(const QString& tool, QToolButton* button)

@@ -118,8 +118,14 @@ public:
     bool GifTransparent() const;
     bool HiresIcons() const;
 
+signals:
+    // Files dropped on the window from the desktop, to be opened as from the command line.
+    void FilesDropped(const QStringList& fileNames);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();

@@ -6,8 +6,11 @@
 #include "libwindow/ListPictures.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/DialogService.h"
+#include "platform/widgets/DroppedFiles.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QShowEvent>
 
@@ -17,6 +20,7 @@ TEmbloLibF::TEmbloLibF(QWidget* parent)
     : QMainWindow(parent)
 {
     buildWindow();
+    setAcceptDrops(true);
     FormCreate();
 }
 
@@ -76,6 +80,21 @@ void TEmbloLibF::closeEvent(QCloseEvent* event)
         QMainWindow::closeEvent(event);
     else
         event->ignore();
+}
+
+void TEmbloLibF::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedLocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TEmbloLibF::dropEvent(QDropEvent* event)
+{
+    const QStringList files = droppedLocalFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit FilesDropped(files);
 }
 
 void TEmbloLibF::setLibraryChanged(bool changed)

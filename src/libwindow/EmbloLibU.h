@@ -65,6 +65,11 @@ public:
     void SaveImageasGIF1Click();
     void giftransClick();
 
+    // Shows the window with the icons of a module or .icl file, as "&Load" does once a file
+    // is chosen; a file without icons is reported and the shown library stays. False then,
+    // or when the user kept unsaved changes.
+    bool OpenLibrary(const QString& fileName);
+
     // The window's own "&Transparent GIF" option.
     bool GifTransparent() const;
 
@@ -87,8 +92,14 @@ public:
     QString LibraryLabelText() const;
     QString CountLabelText() const;
 
+signals:
+    // Files dropped on the window from the desktop, to be opened as from the command line.
+    void FilesDropped(const QStringList& fileNames);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -122,6 +133,7 @@ private:
     void reportUnreadLibrary(const QString& fileName);
     void raiseEditor(QWidget* editor);
     bool saveLibrary();
+    bool loadLibrary(const QString& fileName);
     void setLibraryChanged(bool changed);
     // Writes the working copy back and marks the library changed when an icon took it.
     void storeChangedImages();

@@ -89,18 +89,36 @@ void TEmbloLibF::LoadLIBClick()
     const std::optional<QString> fileName = dialogs().openFileName(this, EmbloLibU::LIBOpenDialog());
     if (!fileName || !MayDiscardLibrary())
         return;
+    loadLibrary(*fileName);
+}
+
+bool TEmbloLibF::OpenLibrary(const QString& fileName)
+{
+    // Showing from hidden puts the program's own icons in; the file's replace them after.
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+    return MayDiscardLibrary() && loadLibrary(fileName);
+}
+
+bool TEmbloLibF::loadLibrary(const QString& fileName)
+{
     // A file the library does not take leaves everything as it was: the label keeps naming
     // the file whose icons are shown, and the user learns why nothing changed.
     const QString shownFile = IconLib->FileName;
     const TAdvancedIcon* shownFirst = IconLib->Icons.IsEmpty() ? nullptr : IconLib->Icons.Icon(0);
-    IconLib->LoadFromFile(*fileName);
+    IconLib->LoadFromFile(fileName);
     const bool replaced = IconLib->FileName != shownFile
         || (!IconLib->Icons.IsEmpty() && IconLib->Icons.Icon(0) != shownFirst);
     if (replaced)
         setLibraryChanged(false);
     ShowLibrary();
-    if (!replaced || IconLib->Icons.IsEmpty())
-        reportUnreadLibrary(*fileName);
+    if (!replaced || IconLib->Icons.IsEmpty()) {
+        reportUnreadLibrary(fileName);
+        return false;
+    }
+    return true;
 }
 
 void TEmbloLibF::reportUnreadLibrary(const QString& fileName)

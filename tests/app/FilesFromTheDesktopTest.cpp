@@ -1,0 +1,144 @@
+// Files from the desktop: the command line and files dropped on either window.
+#include "../libwindow/LibWindowFixture.h"
+#include "app/CommandLine.h"
+#include "app/OpenFiles.h"
+#include "shared/Bitmap.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace emblo::test {
+namespace {
+
+    TEST(CommandLine, NamesFilesAndTheTwoOptions)
+    {
+        using Action = CommandLine::Action;
+        struct Case {
+            QStringList arguments;
+            Action action;
+            QStringList files;
+        };
+        const Case cases[] = {
+            { {}, Action::Run, {} },
+            { { "a.ico", "lib.icl" }, Action::Run, { "a.ico", "lib.icl" } },
+            { { "--help" }, Action::Help, {} },
+            { { "a.ico", "-h" }, Action::Help, { "a.ico" } },
+            { { "--version" }, Action::Version, {} },
+            { { "--bogus", "--help" }, Action::Help, {} }, // help wins over a mistake
+            { { "--bogus", "a.ico" }, Action::Error, { "a.ico" } },
+            { { "--", "--help", "-x.ico" }, Action::Run, { "--help", "-x.ico" } },
+            { { "-" }, Action::Run, { "-" } },
+        };
+        for (const Case& c : cases) {
+            const CommandLine line = ParseCommandLine(c.arguments);
+            EXPECT_EQ(line.action, c.action) << c.arguments.join(u' ').toStdString();
+            EXPECT_EQ(line.files, c.files) << c.arguments.join(u' ').toStdString();
+        }
+        EXPECT_EQ(ParseCommandLine({ "--bogus" }).error,
+            QStringLiteral("emblo: the option --bogus is not known; emblo --help lists the options."));
+        EXPECT_TRUE(UsageText().startsWith(QStringLiteral("Usage: emblo [FILE...]\n")));
+    }
+
+    class FilesFromTheDesktopTest : public LibWindowTest {
+    protected:
+        QString bitmap(const QString& name, TColor color)
+        {
+            TBitmap picture(32, 32);
+            picture.Canvas().Brush.Color = color;
+            picture.Canvas().FillRect(TRect { 0, 0, 32, 32 });
+            picture.SaveToFile(path(name));
+            return path(name);
+        }
+
+        // A library of two icons written by the program itself.
+        QString library(const QString& name)
+        {
+            window->Library().Icons.Clear();
+            window->Library().Icons.AddIcon(QStringLiteral("first"), iconWith({ 32 }));
+            window->Library().Icons.AddIcon(QStringLiteral("second"), iconWith({ 16 }));
+            window->Library().SaveToFile(path(name));
+            window->Library().Icons.Clear();
+            return path(name);
+        }
+
+        static void drop(QWidget* target, const QStringList& files)
+        {
+            QMimeData data;
+            QList<QUrl> urls;
+            for (const QString& file : files)
+                urls << QUrl::fromLocalFile(file);
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            ASSERT_TRUE(enter.isAccepted()) << "files are welcome";
+            QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+            EXPECT_TRUE(event.isAccepted());
+        }
+    };
+
+    TEST_F(FilesFromTheDesktopTest, IconsOpenInTheEditorLibrariesInTheLibraryWindow)
+    {
+        const QString red = bitmap(QStringLiteral("red.BMP"), clRed);
+        const QString icl = library(QStringLiteral("two.icl"));
+        OpenFiles(*editor, *window, { icl, red });
+        EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(5, 5), clRed);
+        EXPECT_EQ(editor->StatusText(), QStringLiteral("red.BMP"));
+        EXPECT_EQ(editor->DocumentFileName(), red);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(iconNames(), QStringList({ "first", "second" }));
+        EXPECT_EQ(window->LibraryLabelText(), QStringLiteral(" Library: ") + icl);
+        EXPECT_TRUE(dialogs->messages.isEmpty());
+    }
+
+    TEST_F(FilesFromTheDesktopTest, FilesThatCannotBeOpenedGiveTheMenuCommandsMessages)
+    {
+        const QString bad = writeFile(QStringLiteral("bad.ico"), "not an icon");
+        const QString notLibrary = writeFile(QStringLiteral("notes.txt"), "just text");
+        OpenFiles(*editor, *window, { bad, notLibrary });
+        ASSERT_EQ(dialogs->messages.size(), 2);
+        EXPECT_EQ(dialogs->messages[0].text,
+            QStringLiteral("No icons could be read from the file %1.")
+                .arg(QDir::toNativeSeparators(notLibrary)));
+        EXPECT_EQ(dialogs->messages[1].text,
+            QStringLiteral("Cannot open file %1: Icon image is not valid.")
+                .arg(QDir::toNativeSeparators(bad)));
+    }
+
+    TEST_F(FilesFromTheDesktopTest, OneIconAndOneLibraryAtATimeTheOthersAreNamed)
+    {
+        const QString red = bitmap(QStringLiteral("red.bmp"), clRed);
+        const QString blue = bitmap(QStringLiteral("blue.bmp"), clBlue);
+        OpenFiles(*editor, *window, { red, blue });
+        EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(5, 5), clRed);
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text,
+            QStringLiteral("Emblo opens one icon and one library at a time; these files were not opened: %1.")
+                .arg(QDir::toNativeSeparators(blue)));
+    }
+
+    TEST_F(FilesFromTheDesktopTest, FilesDroppedOnEitherWindowOpenAsOnTheCommandLine)
+    {
+        OpenDroppedFiles(*editor, *window);
+        drop(window.get(), { bitmap(QStringLiteral("red.bmp"), clRed) });
+        EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(5, 5), clRed);
+        const QString icl = library(QStringLiteral("two.icl"));
+        drop(editor.get(), { icl });
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(iconNames(), QStringList({ "first", "second" }));
+        EXPECT_TRUE(dialogs->messages.isEmpty());
+
+        // Text or web addresses are refused.
+        QMimeData text;
+        text.setText(QStringLiteral("hello"));
+        text.setUrls({ QUrl(QStringLiteral("https://example.org/a.ico")) });
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.get(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+    }
+
+} // namespace
+} // namespace emblo::test

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The real emblo under a virtual X server, driven with xdotool as a person would:
+#  1. a failed Open keeps the drawing;
+#  2. Save As asks before replacing a file, and No keeps it;
+#  3. closing with an unsaved drawing asks, and Cancel keeps the window;
+#  4. `emblo FILE.bmp` opens the file; --help and --version print without a window.
+# Usage: editor_e2e.sh path/to/emblo
+set -euo pipefail
+
+emblo_built=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# A copy of the program in the scratch folder, so its settings file lands there too.
+mkdir -p "$work/bin" "$work/home"
+cp "$emblo_built" "$work/bin/emblo"
+emblo=$work/bin/emblo
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/home
+
+# --help and --version need no display at all.
+env -u DISPLAY -u QT_QPA_PLATFORM "$emblo" --help | grep -q '^Usage: emblo' || fail "--help"
+env -u DISPLAY -u QT_QPA_PLATFORM "$emblo" --version | grep -q '^emblo 5\.' || fail "--version"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+export QT_QPA_PLATFORM=xcb
+
+# The first visible window whose title matches the pattern, waiting up to 10 s.
+window() {
+    timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -1 || true
+}
+expect_window() {
+    local id
+    id=$(window "$1")
+    [ -n "$id" ] || fail "$2: no window titled /$1/"
+    xdotool windowfocus --sync "$id"
+    echo "$id"
+}
+expect_gone() {
+    for _ in $(seq 100); do
+        [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" ] && return 0
+        sleep 0.05
+    done
+    fail "$2: window /$1/ still open"
+}
+
+start() {
+    "$emblo" "$@" 2>"$work/stderr" &
+    pids+=($!)
+    editor=$(expect_window 'Brolm Emblo 5$' "start")
+}
+
+# A freehand stroke across the magnified view, in the pen colour: black.
+draw() {
+    eval "$(xdotool getwindowgeometry --shell "$editor")"
+    local menu=$((HEIGHT - 346))
+    local left=$((X + 40 + 100)) top=$((Y + menu + 33 + 16 + 100))
+    xdotool mousemove --sync $left $top mousedown 1 mousemove --sync $((left + 50)) $((top + 50)) mouseup 1
+    expect_window '\* - Brolm Emblo 5$' "drawing marks the title" >/dev/null
+}
+
+type_file() {
+    xdotool type --delay 2 "$1"
+    xdotool key Return
+}
+
+# The last 128 bytes of a 256-colour icon are its mask; an all-white drawing is all
+# transparent (every byte FF), so any other byte shows the drawing was kept.
+holds_drawing() {
+    tail -c 128 "$1" | od -An -v -tx1 | tr -s ' \n' '\n\n' | grep -qv -e '^ff$' -e '^$'
+}
+
+echo "1. a failed Open keeps the drawing"
+printf 'just some text\n' >"$work/text.ico"
+start
+draw
+xdotool key --clearmodifiers ctrl+o
+expect_window '^Open Icon$' "Open dialog" >/dev/null
+type_file "$work/text.ico"
+expect_window '^Emblo 5$' "message about the file" >/dev/null
+xdotool key Return
+expect_gone '^Emblo 5$' "message"
+[ -n "$(window '^Untitled\* - Brolm Emblo 5$')" ] || fail "the drawing is no longer marked as changed"
+xdotool windowfocus --sync "$editor"
+xdotool key --clearmodifiers ctrl+s
+expect_window '^Save Icon As$' "Save dialog" >/dev/null
+type_file "$work/kept.ico"
+expect_window '^kept.ico - Brolm Emblo 5$' "saved" >/dev/null
+[ "$(stat -c %s "$work/kept.ico")" = 2238 ] || fail "kept.ico is not a 256-colour icon"
+holds_drawing "$work/kept.ico" || fail "the drawing was lost by the failed Open"
+
+echo "2. Save As asks before replacing a file"
+printf 'keep me' >"$work/taken.ico"
+xdotool key --clearmodifiers ctrl+s
+expect_window '^Save Icon As$' "Save dialog" >/dev/null
+type_file "$work/taken.ico"
+expect_window '^Emblo 5$' "question before replacing" >/dev/null
+xdotool key Escape # No: the dialog comes back
+expect_window '^Save Icon As$' "Save dialog again" >/dev/null
+xdotool key Escape
+expect_gone '^Save Icon As$' "Save dialog"
+[ "$(cat "$work/taken.ico")" = 'keep me' ] || fail "taken.ico was replaced"
+
+echo "3. closing with an unsaved drawing asks"
+xdotool windowfocus --sync "$editor"
+draw
+xdotool key --clearmodifiers ctrl+q
+expect_window '^Emblo 5$' "question before closing" >/dev/null
+xdotool key Escape # Cancel
+expect_gone '^Emblo 5$' "question"
+sleep 0.3
+[ -n "$(window 'Brolm Emblo 5$')" ] || fail "Cancel closed the window"
+kill "${pids[-1]}"
+
+echo "4. emblo FILE.bmp opens the file"
+{
+    printf 'BM\x36\x0c\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00'
+    printf '\x28\x00\x00\x00\x20\x00\x00\x00\x20\x00\x00\x00\x01\x00\x18\x00'
+    printf '\x00\x00\x00\x00\x00\x0c\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+    printf '\x00\x00\x00\x00\x00\x00\x00\x00'
+    head -c 3072 /dev/zero
+} >"$work/black.bmp"
+"$emblo" "$work/black.bmp" 2>"$work/stderr" &
+pids+=($!)
+expect_window '^black.bmp - Brolm Emblo 5$' "emblo black.bmp" >/dev/null
+kill "${pids[-1]}"
+echo "all passed"
