@@ -38,9 +38,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(cat "$work/display")
 export QT_QPA_PLATFORM=xcb
 
-# The first visible window whose title matches the pattern, waiting up to 10 s.
+# The first visible window whose title matches the pattern, waiting up to 30 s (a
+# sanitizer build starts slowly).
 window() {
-    timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -1 || true
+    timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1 || true
 }
 expect_window() {
     local id
@@ -50,7 +51,7 @@ expect_window() {
     echo "$id"
 }
 expect_gone() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" ] && return 0
         sleep 0.05
     done
