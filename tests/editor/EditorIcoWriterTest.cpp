@@ -1,6 +1,6 @@
 #include "editor/EditorIcoWriter.h"
 #include "EditorTestSupport.h"
-#include "editor/ColorTables.h"
+#include "shared/ColorTables.h"
 #include "editor/EditorOpen.h"
 #include "editor/IconComposer.h"
 #include "platform/Streams.h"

@@ -1,31 +1,12 @@
-#include "editor/ColorTables.h"
+#include "shared/ColorTables.h"
+
+#include "shared/Bitmap.h"
 
 #include <QHash>
 
 namespace emblo {
 
 namespace {
-
-    int distance(TColor a, TColor b)
-    {
-        const int dr = GetRValue(a) - GetRValue(b);
-        const int dg = GetGValue(a) - GetGValue(b);
-        const int db = GetBValue(a) - GetBValue(b);
-        return dr * dr + dg * dg + db * db;
-    }
-
-    std::vector<TColor> makeFixed256()
-    {
-        std::vector<TColor> table = Vga16Table();
-        for (int r = 0; r < 6; ++r)
-            for (int g = 0; g < 6; ++g)
-                for (int b = 0; b < 6; ++b)
-                    table.push_back(RGB(51 * r, 51 * g, 51 * b));
-        // Greys between the cube's own six fill the last 24 entries.
-        for (int level = 8; table.size() < 256; level += 10)
-            table.push_back(RGB(level, level, level));
-        return table;
-    }
 
     TColor pixelAt(const QImage& pixels, int x, int y)
     {
@@ -42,7 +23,7 @@ namespace {
                 const TColor c = pixelAt(pixels, x, y);
                 auto found = known.find(c);
                 if (found == known.end())
-                    found = known.insert(c, NearestColorIndex(table, c));
+                    found = known.insert(c, TBitmap::NearestIndex(table, c));
                 result.Indices.push_back(found.value());
             }
         }
@@ -74,29 +55,14 @@ namespace {
 
 const std::vector<TColor>& Vga16Table()
 {
-    static const std::vector<TColor> table { clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal,
-        clSilver, clGray, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite };
+    static const std::vector<TColor> table = TBitmap::StandardPalette(TPixelFormat::Bit4);
     return table;
 }
 
 const std::vector<TColor>& Fixed256Table()
 {
-    static const std::vector<TColor> table = makeFixed256();
+    static const std::vector<TColor> table = TBitmap::StandardPalette(TPixelFormat::Bit8);
     return table;
-}
-
-int NearestColorIndex(const std::vector<TColor>& table, TColor c)
-{
-    int best = 0;
-    int bestDistance = -1;
-    for (int i = 0; i < int(table.size()); ++i) {
-        const int d = distance(table[static_cast<size_t>(i)], c);
-        if (bestDistance < 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
 }
 
 IndexedPixels IndexTo16Colors(const QImage& pixels)
@@ -106,12 +72,18 @@ IndexedPixels IndexTo16Colors(const QImage& pixels)
 
 IndexedPixels IndexTo256Colors(const QImage& pixels)
 {
-    std::vector<TColor> exact = distinctColors(pixels, 256);
+    return IndexToColors(pixels, 8);
+}
+
+IndexedPixels IndexToColors(const QImage& pixels, int bits)
+{
+    const size_t entries = bits == 8 ? 256 : 16;
+    std::vector<TColor> exact = distinctColors(pixels, entries);
     if (exact.empty())
-        return mapToTable(pixels, Fixed256Table());
+        return mapToTable(pixels, bits == 8 ? Fixed256Table() : Vga16Table());
     // The picture's own colours come first, so nearest search finds each one exactly.
     IndexedPixels result = mapToTable(pixels, exact);
-    result.Table.resize(256, clBlack);
+    result.Table.resize(entries, clBlack);
     return result;
 }
 

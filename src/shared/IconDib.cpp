@@ -1,0 +1,132 @@
+#include "shared/IconDib.h"
+
+#include "platform/Streams.h"
+
+namespace emblo {
+
+namespace {
+
+    constexpr int kInfoHeaderSize = 40;
+    constexpr int kAlphaThreshold = 128;
+
+    void writeInfoHeader(TStream& out, int width, int height, int bits, int colorsUsed)
+    {
+        out.WriteU32(kInfoHeaderSize);
+        out.WriteU32(uint32_t(width));
+        out.WriteU32(uint32_t(height) * 2); // colour and mask rows together
+        out.WriteU16(1);
+        out.WriteU16(uint16_t(bits));
+        out.WriteU32(0); // no compression
+        out.WriteU32(uint32_t(DibRowBytes(width, bits) * height));
+        out.WriteU32(0);
+        out.WriteU32(0);
+        out.WriteU32(uint32_t(colorsUsed));
+        out.WriteU32(0);
+    }
+
+    void writeColorTable(TStream& out, const std::vector<TColor>& table, int bits)
+    {
+        for (int i = 0; i < (1 << bits); ++i) {
+            const TColor c = i < int(table.size()) ? table[static_cast<size_t>(i)] : clBlack;
+            out.WriteU8(uint8_t(GetBValue(c)));
+            out.WriteU8(uint8_t(GetGValue(c)));
+            out.WriteU8(uint8_t(GetRValue(c)));
+            out.WriteU8(0);
+        }
+    }
+
+    // Colour indices, bottom row first; at 4 bits the left pixel takes the high nibble.
+    void writeIndexRows(TStream& out, const std::vector<int>& indices, int width, int height, int bits)
+    {
+        const int rowBytes = DibRowBytes(width, bits);
+        for (int y = height - 1; y >= 0; --y) {
+            QByteArray row(rowBytes, '\0');
+            for (int x = 0; x < width; ++x) {
+                const int index = indices[static_cast<size_t>(y) * size_t(width) + size_t(x)];
+                if (bits == 8)
+                    row[x] = char(index);
+                else
+                    row[x / 2] = char(row[x / 2] | (x % 2 == 0 ? index << 4 : index));
+            }
+            out.WriteBytes(row);
+        }
+    }
+
+    // One bit per pixel, leftmost pixel in the high bit, 1 = transparent; bottom row first.
+    void writeMaskRows(TStream& out, int width, int height, const TransparentPixel& transparent)
+    {
+        const int rowBytes = DibRowBytes(width, 1);
+        for (int y = height - 1; y >= 0; --y) {
+            QByteArray row(rowBytes, '\0');
+            for (int x = 0; x < width; ++x)
+                if (transparent(x, y))
+                    row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+            out.WriteBytes(row);
+        }
+    }
+
+    TransparentPixel alphaMask(const QImage& picture)
+    {
+        return [&picture](int x, int y) { return qAlpha(picture.pixel(x, y)) < kAlphaThreshold; };
+    }
+
+} // namespace
+
+int DibRowBytes(int width, int bits)
+{
+    return ((width * bits + 31) & ~31) / 8;
+}
+
+QByteArray PaletteIconDib(
+    const IndexedPixels& pixels, int width, int height, int bits, const TransparentPixel& transparent)
+{
+    TMemoryStream out;
+    writeInfoHeader(out, width, height, bits, bits == 4 ? 16 : 0);
+    writeColorTable(out, pixels.Table, bits);
+    writeIndexRows(out, pixels.Indices, width, height, bits);
+    writeMaskRows(out, width, height, transparent);
+    return out.Bytes();
+}
+
+QByteArray AlphaIconDib(const QImage& source)
+{
+    const QImage picture = source.convertToFormat(QImage::Format_ARGB32);
+    const int width = picture.width();
+    const int height = picture.height();
+    TMemoryStream out;
+    writeInfoHeader(out, width, height, 32, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            out.WriteU8(uint8_t(qBlue(line[x])));
+            out.WriteU8(uint8_t(qGreen(line[x])));
+            out.WriteU8(uint8_t(qRed(line[x])));
+            out.WriteU8(uint8_t(qAlpha(line[x])));
+        }
+    }
+    writeMaskRows(out, width, height, alphaMask(picture));
+    return out.Bytes();
+}
+
+QByteArray IndexedIconDib(const QImage& source, int bits)
+{
+    const QImage picture = source.convertToFormat(QImage::Format_ARGB32);
+    // Transparent pixels become black, which the AND-then-XOR drawing leaves unseen.
+    QImage colors(picture.size(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            colors.setPixel(x, y, qAlpha(pixel) < kAlphaThreshold ? qRgb(0, 0, 0) : (pixel | 0xFF000000u));
+        }
+    return PaletteIconDib(
+        IndexToColors(colors, bits), picture.width(), picture.height(), bits, alphaMask(picture));
+}
+
+QImage ScaledPicture(const QImage& picture, int side)
+{
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace emblo

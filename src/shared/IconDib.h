@@ -1,0 +1,40 @@
+#pragma once
+
+#include "shared/ColorTables.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <functional>
+
+namespace emblo {
+
+// Icon-image bytes made from pictures: a 40-byte bitmap header whose height counts the
+// colour rows and the mask rows together, the colour table at 8 and 4 bits, the colour
+// rows and the 1-bit mask rows (1 = transparent), both bottom row first. This is what
+// the platform's icon decoder reads back.
+
+// Bytes of one row of pixels at the given depth, padded to whole 32-bit words.
+int DibRowBytes(int width, int bits);
+
+using TransparentPixel = std::function<bool(int x, int y)>;
+
+// A palette picture at 8 or 4 bits: the table is padded with black to 2^bits entries;
+// colours used is stored as 16 at 4 bits and as 0 (all of them) at 8.
+QByteArray PaletteIconDib(
+    const IndexedPixels& pixels, int width, int height, int bits, const TransparentPixel& transparent);
+
+// A picture with alpha at 32 bits (blue, green, red, alpha, straight) whose mask marks
+// alpha below 128, for readers that draw through the mask.
+QByteArray AlphaIconDib(const QImage& picture);
+
+// A picture with alpha at 8 or 4 bits: pixels with alpha below 128 are transparent and
+// black under their mask (so drawing leaves what is under them), the others opaque. The
+// colours are the picture's own when there are few enough, else the fixed 256-colour
+// table or the VGA table, nearest colour.
+QByteArray IndexedIconDib(const QImage& picture, int bits);
+
+// The picture scaled smoothly to side x side (ARGB32). Alpha is premultiplied while
+// scaling, so the colours of transparent pixels do not bleed into their neighbours.
+QImage ScaledPicture(const QImage& picture, int side);
+
+} // namespace emblo
