@@ -5,6 +5,7 @@
 #include "OutputFile.h"
 #include "SafeName.h"
 #include "icons/PictureFacts.h"
+#include "platform/PngPicture.h"
 #include "platform/Streams.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ namespace {
                 return;
             }
             try {
-                write(source, pngName, pngBytes(picture));
+                write(source, pngName, PngBytes(picture));
             } catch (const std::exception& error) {
                 console_.fail(source, messageOf(error));
             }

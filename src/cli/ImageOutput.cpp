@@ -1,9 +1,7 @@
 #include "ImageOutput.h"
 
 #include "icons/PictureFacts.h"
-#include "platform/Exception.h"
 
-#include <QBuffer>
 #include <optional>
 
 namespace emblo {
@@ -37,16 +35,6 @@ namespace {
     }
 
 } // namespace
-
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw Exception(QStringLiteral("The picture could not be encoded as PNG."));
-    return bytes;
-}
 
 QImage exportedPicture(const TIconImage& image)
 {

@@ -2,13 +2,9 @@
 
 #include "icons/AdvancedIcon.h"
 
-#include <QByteArray>
 #include <QImage>
 
 namespace emblo {
-
-// The picture as PNG bytes; throws Exception when it cannot be encoded.
-QByteArray pngBytes(const QImage& image);
 
 // The decoded picture of an image with its transparency; a null image when the
 // picture's bytes do not decode.

@@ -3,6 +3,7 @@
 #include "IconSource.h"
 #include "ImageOutput.h"
 #include "OutputFile.h"
+#include "platform/PngPicture.h"
 
 namespace emblo {
 
@@ -53,7 +54,7 @@ void runThumbnail(const QStringList& arguments, Console& console)
     try {
         // A thumbnail is a cache entry: file managers hand over a fresh name and
         // expect it written, so an existing file is replaced.
-        writeOutputBytes(files.at(1), true, pngBytes(firstIconThumbnail(files.at(0), size)));
+        writeOutputBytes(files.at(1), true, PngBytes(firstIconThumbnail(files.at(0), size)));
     } catch (const std::exception& error) {
         console.fail(files.at(0), messageOf(error));
     }

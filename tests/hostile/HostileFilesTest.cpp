@@ -11,6 +11,7 @@
 #include "platform/IconHandle.h"
 #include "platform/IniFile.h"
 #include "platform/PeModule.h"
+#include "platform/PngPicture.h"
 #include "shared/Bitmap.h"
 #include "shared/BmpFormat.h"
 
@@ -151,6 +152,36 @@ namespace {
             "image/png_size_differs.png", "image/png_cut_short.png", "image/png_text_claims_2gib.png",
             "image/png_ztxt_claims_2gib.png", "image/png_itxt_claims_2gib.png"),
         byPath);
+
+    // PNG pictures made into icons (emblo-lib make, the library window's Add PNG): each is
+    // refused before any pixel is used, with a message that names the file and the reason.
+    struct PngCase {
+        const char* file;
+        const char* message;
+    };
+
+    class HostilePngInput : public testing::TestWithParam<PngCase> { };
+
+    TEST_P(HostilePngInput, IsRefusedWithItsReason)
+    {
+        const QString path = hostile(GetParam().file);
+        EXPECT_EQ(errorOf([&] { LoadPngPicture(path); }), expected(GetParam().message, path));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Table, HostilePngInput,
+        testing::Values(PngCase { "image/png_claims_100000.png",
+                            "%1 claims to be 100000x100000 pixels; pictures of 1 to 4096 pixels a side are taken." },
+            PngCase { "image/png_cut_in_header.png", "%1 is cut short: its PNG header is incomplete." },
+            PngCase { "image/png_cut_short.png", "%1 is cut short or damaged: its chunks run past the end of the file." },
+            PngCase { "image/png_text_claims_2gib.png", "%1 is cut short or damaged: its chunks run past the end of the file." },
+            PngCase { "image/png_cut_in_pixels.png", "%1 is cut short or damaged: its chunks run past the end of the file." },
+            PngCase { "image/png_size_differs.png", "%1 cannot be decoded: its picture data is damaged." },
+            PngCase { "image/png_16_bit.png",
+                "%1 has 16 bits per channel; PNG pictures of up to 8 bits per channel are taken." },
+            PngCase { "image/png_grey_alpha.png",
+                "%1 is grey with alpha, which is not taken; save it as RGBA or as grey without alpha." },
+            PngCase { "image/width_0.dib", "%1 is not a PNG picture." }),
+        byFile);
 
     // A pixel that names an entry beyond a two-entry colour table shows black, and
     // nothing beyond the table is read.

@@ -1,0 +1,111 @@
+#include "PngPicture.h"
+
+#include "ByteReader.h"
+#include "Exception.h"
+#include "PngChunks.h"
+#include "Streams.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <array>
+
+namespace emblo {
+
+namespace {
+
+    constexpr std::array<uint8_t, 8> kSignature = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
+    constexpr uint32_t kIhdr = 0x49484452u;
+    constexpr uint8_t kGreyWithAlpha = 4;
+
+    struct Ihdr {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        uint8_t bitDepth = 0;
+        uint8_t colorType = 0;
+    };
+
+    bool hasSignature(ByteReader& in)
+    {
+        for (uint8_t expected : kSignature)
+            if (in.u8() != expected)
+                return false;
+        return in.ok();
+    }
+
+    // The header chunk, which a PNG must begin with; throws when it is absent or short.
+    Ihdr readIhdr(const QByteArray& bytes, const QString& name)
+    {
+        ByteReader in(bytes);
+        if (!hasSignature(in))
+            throw Exception(QStringLiteral("%1 is not a PNG picture.").arg(name));
+        const uint32_t length = in.u32be();
+        const uint32_t type = in.u32be();
+        Ihdr header;
+        header.width = in.u32be();
+        header.height = in.u32be();
+        header.bitDepth = in.u8();
+        header.colorType = in.u8();
+        if (!in.ok())
+            throw Exception(QStringLiteral("%1 is cut short: its PNG header is incomplete.").arg(name));
+        if (length != 13 || type != kIhdr)
+            throw Exception(QStringLiteral("%1 is damaged: it does not begin with a PNG header.").arg(name));
+        return header;
+    }
+
+    void checkIhdr(const Ihdr& header, const QString& name)
+    {
+        if (header.width == 0 || header.height == 0 || header.width > uint32_t(MaxPngPictureSide)
+            || header.height > uint32_t(MaxPngPictureSide))
+            throw Exception(QStringLiteral("%1 claims to be %2x%3 pixels; pictures of 1 to %4 pixels a side "
+                                           "are taken.")
+                                .arg(name)
+                                .arg(header.width)
+                                .arg(header.height)
+                                .arg(MaxPngPictureSide));
+        if (header.bitDepth > 8)
+            throw Exception(QStringLiteral("%1 has %2 bits per channel; PNG pictures of up to 8 bits per "
+                                           "channel are taken.")
+                                .arg(name)
+                                .arg(header.bitDepth));
+        if (header.colorType == kGreyWithAlpha)
+            throw Exception(QStringLiteral("%1 is grey with alpha, which is not taken; save it as RGBA "
+                                           "or as grey without alpha.")
+                                .arg(name));
+    }
+
+} // namespace
+
+QImage DecodePngPicture(const QByteArray& bytes, const QString& name)
+{
+    const Ihdr header = readIhdr(bytes, name);
+    checkIhdr(header, name);
+    // A chunk running past the end also stands for a length that lies: the decoder
+    // would allocate what it claims.
+    if (!pngChunksFit(std::as_bytes(std::span(bytes.constData(), size_t(bytes.size())))))
+        throw Exception(QStringLiteral("%1 is cut short or damaged: its chunks run past the end of the file.").arg(name));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    QImage picture = reader.read();
+    if (picture.isNull() || picture.width() != int(header.width) || picture.height() != int(header.height))
+        throw Exception(QStringLiteral("%1 cannot be decoded: its picture data is damaged.").arg(name));
+    return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage LoadPngPicture(const QString& fileName)
+{
+    return DecodePngPicture(ReadWholeFile(fileName), fileName);
+}
+
+QByteArray PngBytes(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG"))
+        throw Exception(QStringLiteral("The picture could not be encoded as PNG."));
+    return bytes;
+}
+
+} // namespace emblo
