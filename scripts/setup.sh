@@ -12,7 +12,7 @@ packages=(
   libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
-  icoutils giflib-tools hyperfine time
+  icoutils giflib-tools hyperfine time python3-pil
   clang libclang-rt-14-dev
   xvfb xdotool desktop-file-utils
 )

@@ -18,6 +18,7 @@ namespace {
             { QStringLiteral("pack"), runPack },
             { QStringLiteral("convert"), runConvert },
             { QStringLiteral("thumbnail"), runThumbnail },
+            { QStringLiteral("make"), runMake },
         };
         return table;
     }

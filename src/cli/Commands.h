@@ -40,5 +40,6 @@ void runExtract(const QStringList& arguments, Console& console);
 void runPack(const QStringList& arguments, Console& console);
 void runConvert(const QStringList& arguments, Console& console);
 void runThumbnail(const QStringList& arguments, Console& console);
+void runMake(const QStringList& arguments, Console& console);
 
 } // namespace emblo

@@ -12,7 +12,7 @@ namespace {
 
     const char* const kToolHelp = R"(Usage: emblo-lib COMMAND [OPTIONS] FILE...
 
-Lists, extracts and packs the icons of .ico files, of Windows programs and DLLs
+Lists, extracts, packs and makes the icons of .ico files, of Windows programs and DLLs
 (32-bit and 64-bit), of 16-bit modules and of .icl icon libraries. The kind of a
 file is found from its content, not from its name.
 
@@ -22,6 +22,7 @@ Commands:
   pack OUT.icl IN.ico...            pack .ico files into one icon library
   convert IN OUT.icl                put every icon of a file into an icon library
   thumbnail [-s SIZE] IN OUT.png    write a preview of the file's first icon
+  make OUT.ico|OUT.icl IN.png...    build one icon from PNG pictures
 
 Options:
   -h, --help     show this help, or a command's help after the command
@@ -99,6 +100,30 @@ Options:
   -h, --help       show this help
 )";
 
+    const char* const kMakeHelp = R"(Usage: emblo-lib make [--sizes LIST] [--depth BITS] [--name NAME] [--force]
+                      OUT.ico|OUT.icl IN.png...
+
+Builds one icon from square PNG pictures: each picture becomes one image, in the
+order given. Images of 256x256 pixels are stored as PNG, as current icons store
+them; smaller ones as bitmaps with an AND mask that hides every pixel whose alpha
+is below 128. OUT.icl makes an icon library of that one icon, named after OUT.icl
+without its folder and extension. A picture that cannot be read (cut short, not
+PNG, more than 4096 pixels a side, 16 bits per channel, grey with alpha) is
+reported and nothing is written.
+
+Options:
+  --sizes LIST  also make every size of LIST (such as 16,24,32,48,64,256) that
+                no picture has, scaled down smoothly from the largest picture;
+                with it, pictures larger than 256 pixels are taken as that source
+  --depth BITS  bits per pixel of the bitmap images: 32 (the default) keeps the
+                alpha; 8 and 4 take the picture's own colours when there are at
+                most 256 or 16 of them, else the editor's fixed 256-colour table
+                or the 16-colour VGA table
+  --name NAME   the icon's name in OUT.icl
+  --force       replace OUT if it exists (it is kept otherwise)
+  -h, --help    show this help
+)";
+
 } // namespace
 
 QString helpText(const QString& command)
@@ -110,6 +135,7 @@ QString helpText(const QString& command)
         { QStringLiteral("pack"), kPackHelp },
         { QStringLiteral("convert"), kConvertHelp },
         { QStringLiteral("thumbnail"), kThumbnailHelp },
+        { QStringLiteral("make"), kMakeHelp },
     };
     const auto found = texts.find(command);
     return found == texts.end() ? QString() : QString::fromUtf8(found->second);

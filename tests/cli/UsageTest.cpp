@@ -18,6 +18,12 @@ namespace {
             { "convert", "in.dll" },
             { "convert", "a", "b", "c" },
             { "thumbnail", "in.ico" },
+            { "make", "only.ico" },
+            { "make", "out.png", "in.png" },
+            { "make", "--depth", "16", "out.ico", "in.png" },
+            { "make", "--sizes", "16,512", "out.ico", "in.png" },
+            { "make", "--sizes", "16,,32", "out.ico", "in.png" },
+            { "make", "--name", "N", "out.ico", "in.png" },
         };
         for (const QStringList& arguments : cases) {
             SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -33,7 +39,7 @@ namespace {
         const ToolRun tool = runTool({ "--help" });
         EXPECT_EQ(tool.exitCode, 0);
         EXPECT_TRUE(tool.out.startsWith("Usage: emblo-lib COMMAND"));
-        for (const QString& command : QStringList { "list", "extract", "pack", "convert", "thumbnail" }) {
+        for (const QString& command : QStringList { "list", "extract", "pack", "convert", "thumbnail", "make" }) {
             SCOPED_TRACE(command.toStdString());
             EXPECT_TRUE(tool.out.contains("  " + command + " "));
             for (const QStringList& arguments :
