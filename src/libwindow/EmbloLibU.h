@@ -64,6 +64,9 @@ public:
     void btnsavebmpClick();
     void SaveImageasGIF1Click();
     void giftransClick();
+    // Beyond the designed commands: PNG pictures in and out of the selected icon.
+    void ButtonAddPngClick();
+    void ButtonSavePngClick();
 
     // Shows the window with the icons of a module or .icl file, as "&Load" does once a file
     // is chosen; a file without icons is reported and the shown library stays. False then,
@@ -164,6 +167,8 @@ namespace EmbloLibU {
     FileDialogOptions LIBSaveDialog();
     FileDialogOptions SaveDialog1();
     FileDialogOptions gifsave();
+    FileDialogOptions PNGOpenDialog();
+    FileDialogOptions PNGSaveDialog();
 } // namespace EmbloLibU
 
 } // namespace emblo

@@ -3,8 +3,11 @@
 
 #include "editor/EmbloU.h"
 #include "icons/AdvancedIcon.h"
+#include "icons/IconFromPictures.h"
 #include "library/IconLibrary.h"
 #include "libwindow/ImagePictures.h"
+#include "platform/PngPicture.h"
+#include "platform/Streams.h"
 #include "platform/widgets/DialogService.h"
 #include "shared/Bitmap.h"
 #include "shared/GifExport.h"
@@ -54,6 +57,18 @@ namespace EmbloLibU {
     {
         return { QStringLiteral("Save Image as GIF"), QStringLiteral("GIF Files|*.gif"), "gif", {}, true,
             QStringLiteral("GIF images") };
+    }
+
+    FileDialogOptions PNGOpenDialog()
+    {
+        return { QStringLiteral("Add PNG"), QStringLiteral("PNG Pictures (*.png)|*.png"), "png", {}, false,
+            QStringLiteral("PNG pictures") };
+    }
+
+    FileDialogOptions PNGSaveDialog()
+    {
+        return { QStringLiteral("Save Image as PNG"), QStringLiteral("PNG Pictures (*.png)|*.png"), "png", {},
+            true, QStringLiteral("PNG pictures") };
     }
 
 } // namespace EmbloLibU
@@ -317,6 +332,31 @@ void TEmbloLibF::SaveImageasGIF1Click()
     if (target != *fileName && QFileInfo::exists(target) && !dialogs().confirmReplace(this, target))
         return;
     SaveAsGif(ImageOnWhite(*image), target, GifTransparent());
+}
+
+void TEmbloLibF::ButtonAddPngClick()
+{
+    const std::optional<QString> fileName = dialogs().openFileName(this, EmbloLibU::PNGOpenDialog());
+    if (!fileName)
+        return;
+    // A 256-pixel picture is stored as PNG, a smaller one as a 32-bit bitmap with its mask.
+    CurrentIcon->Images().Add(MakeIconImage(LoadIconPicture(*fileName), 32));
+    ShowIconImages();
+    storeChangedImages();
+}
+
+void TEmbloLibF::ButtonSavePngClick()
+{
+    const TIconImage* image = selectedImage();
+    if (image == nullptr)
+        return;
+    const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::PNGSaveDialog());
+    if (!fileName)
+        return;
+    const IconHandle& picture = image->GetHandle();
+    if (picture.isNull())
+        throw Exception(QStringLiteral("The selected image cannot be decoded, so %1 was not written.").arg(*fileName));
+    SaveBytesAtomically(*fileName, PngBytes(picture.toImage()));
 }
 
 void TEmbloLibF::giftransClick()

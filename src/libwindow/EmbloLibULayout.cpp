@@ -113,6 +113,11 @@ QGroupBox* TEmbloLibF::buildIconsGroup(QWidget* parent)
         button(group, "ButtonLoadIcon", QStringLiteral("Load &Icon"), &TEmbloLibF::LoadICOClick));
     layout->addWidget(
         button(group, "ButtonSaveIcon", QStringLiteral("Sa&ve Icon"), &TEmbloLibF::ButtonSaveIconClick));
+    // Beyond the designed pair: PNG pictures in and out, below it.
+    layout->addWidget(
+        button(group, "ButtonAddPng", QStringLiteral("Add PNG\u2026"), &TEmbloLibF::ButtonAddPngClick));
+    layout->addWidget(button(
+        group, "ButtonSavePng", QStringLiteral("Save Image as PNG"), &TEmbloLibF::ButtonSavePngClick));
     return group;
 }
 

@@ -41,7 +41,7 @@ namespace {
             QStringList buttons;
         };
         const Group groups[] = {
-            { "GroupBox3", "Icons", { "Load &Icon", "Sa&ve Icon" } },
+            { "GroupBox3", "Icons", { "Load &Icon", "Sa&ve Icon", "Add PNG\u2026", "Save Image as PNG" } },
             { "GroupBox1", "Icon Images",
                 { "Sort Size", "Sort Colors", "Copy", "Add", "Delete", "Copy to Editor" } },
             { "GroupBox2", "Icon Library", { "&Load", "&Save", "&Clear", "Load Icon", "&Delete Icon" } },
