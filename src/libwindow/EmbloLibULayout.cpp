@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <algorithm>
 
 namespace emblo {
 
@@ -109,15 +110,22 @@ QGroupBox* TEmbloLibF::buildIconsGroup(QWidget* parent)
     auto* group = new QGroupBox(QStringLiteral("Icons"), parent);
     group->setObjectName(QStringLiteral("GroupBox3"));
     QVBoxLayout* layout = groupLayout(group);
+    // Each button centred on its own: the wider PNG buttons must not move the others.
     layout->addWidget(
-        button(group, "ButtonLoadIcon", QStringLiteral("Load &Icon"), &TEmbloLibF::LoadICOClick));
+        button(group, "ButtonLoadIcon", QStringLiteral("Load &Icon"), &TEmbloLibF::LoadICOClick), 0,
+        Qt::AlignHCenter);
     layout->addWidget(
-        button(group, "ButtonSaveIcon", QStringLiteral("Sa&ve Icon"), &TEmbloLibF::ButtonSaveIconClick));
-    // Beyond the designed pair: PNG pictures in and out, below it.
-    layout->addWidget(
-        button(group, "ButtonAddPng", QStringLiteral("Add PNG\u2026"), &TEmbloLibF::ButtonAddPngClick));
-    layout->addWidget(button(
-        group, "ButtonSavePng", QStringLiteral("Save Image as PNG"), &TEmbloLibF::ButtonSavePngClick));
+        button(group, "ButtonSaveIcon", QStringLiteral("Sa&ve Icon"), &TEmbloLibF::ButtonSaveIconClick), 0,
+        Qt::AlignHCenter);
+    // Beyond the designed pair: PNG pictures in and out, below it, as wide as their
+    // captions need (the group has room; the designed buttons keep their width).
+    for (QPushButton* png :
+        { button(group, "ButtonAddPng", QStringLiteral("Add PNG\u2026"), &TEmbloLibF::ButtonAddPngClick),
+            button(group, "ButtonSavePng", QStringLiteral("Save Image as PNG"),
+                &TEmbloLibF::ButtonSavePngClick) }) {
+        png->setFixedWidth(std::max(kButtonWidth, png->sizeHint().width()));
+        layout->addWidget(png, 0, Qt::AlignHCenter);
+    }
     return group;
 }
 

@@ -48,6 +48,28 @@ namespace {
         }
     };
 
+    TEST_F(PngCommands, ThePngButtonsStandBelowTheDesignedPairAndShowTheirWholeCaptions)
+    {
+        window->show();
+        QCoreApplication::processEvents();
+        const auto* saveIcon = window->findChild<QPushButton*>(QStringLiteral("ButtonSaveIcon"));
+        ASSERT_NE(saveIcon, nullptr);
+        EXPECT_EQ(saveIcon->width(), 100) << "the designed buttons keep their width";
+        const auto* sortSize = window->findChild<QPushButton*>(QStringLiteral("ButtonSizeSort"));
+        ASSERT_NE(sortSize, nullptr);
+        EXPECT_EQ(saveIcon->mapTo(window.get(), QPoint(0, 0)).x(), sortSize->mapTo(window.get(), QPoint(0, 0)).x())
+            << "and their place in the column";
+        int lastBottom = saveIcon->geometry().bottom();
+        for (const char* name : { "ButtonAddPng", "ButtonSavePng" }) {
+            const auto* button = window->findChild<QPushButton*>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_GT(button->y(), lastBottom) << name;
+            lastBottom = button->geometry().bottom();
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+            EXPECT_LE(button->geometry().right(), button->parentWidget()->width()) << name;
+        }
+    }
+
     TEST_F(PngCommands, AddPngAppendsABitmapWithMaskOrA256PixelPngToTheIconAndTheLibrary)
     {
         struct Case {
