@@ -22,8 +22,8 @@ const QString kKey = QStringLiteral("Left");
 QList<QString> linesOf(const QByteArray& bytes)
 {
     QString text;
-    const bool utf16
-        = bytes.size() % 2 == 0 && (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"));
+    // A byte left over after the last whole code unit is not text.
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     if (utf16) {
         const bool big = bytes.startsWith("\xFE\xFF");
         for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {

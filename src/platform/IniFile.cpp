@@ -81,6 +81,7 @@ TIniFile::TIniFile(QString fileName)
     lines_ = std::move(text.lines);
     encoding_ = text.encoding;
     lineBreak_ = text.lineBreak;
+    tail_ = text.tail;
 }
 
 TIniFile::Position TIniFile::find(const QString& section, const QString& key) const
@@ -165,7 +166,7 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 void TIniFile::store() const
 {
     try {
-        SaveBytesAtomically(fileName_, encodeIniText({ lines_, encoding_, lineBreak_ }));
+        SaveBytesAtomically(fileName_, encodeIniText({ lines_, encoding_, lineBreak_, tail_ }));
     } catch (const EFCreateError&) {
         throw EIniFileException(
             QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(fileName_)));

@@ -52,6 +52,7 @@ private:
     // Written back as the file was: its encoding and its line break.
     IniEncoding encoding_ = IniEncoding::Utf8;
     QString lineBreak_ = QStringLiteral("\n");
+    QByteArray tail_; // half a UTF-16 code unit after the text
 };
 
 // The integer rule of the settings file, usable on its own.

@@ -44,16 +44,13 @@ namespace {
         return latin1 ? QString::fromLatin1(bytes) : text;
     }
 
-    QString decode(const QByteArray& bytes, IniEncoding& encoding)
+    QString decode(const QByteArray& bytes, IniEncoding& encoding, QByteArray& tail)
     {
-        // UTF-16 has whole code units; an odd count is no UTF-16 file.
-        if (bytes.size() % 2 == 0 && bytes.startsWith(kUtf16LEBom)) {
-            encoding = IniEncoding::Utf16LE;
-            return fromUtf16(bytes.mid(2), false);
-        }
-        if (bytes.size() % 2 == 0 && bytes.startsWith(kUtf16BEBom)) {
-            encoding = IniEncoding::Utf16BE;
-            return fromUtf16(bytes.mid(2), true);
+        const bool littleEndian = bytes.startsWith(kUtf16LEBom);
+        if (littleEndian || bytes.startsWith(kUtf16BEBom)) {
+            encoding = littleEndian ? IniEncoding::Utf16LE : IniEncoding::Utf16BE;
+            tail = bytes.size() % 2 ? bytes.right(1) : QByteArray();
+            return fromUtf16(bytes.mid(2, bytes.size() - 2 - tail.size()), !littleEndian);
         }
         bool latin1 = false;
         if (bytes.startsWith(kUtf8Bom)) {
@@ -73,7 +70,7 @@ namespace {
 IniText decodeIniText(const QByteArray& bytes)
 {
     IniText result;
-    const QString text = decode(bytes, result.encoding);
+    const QString text = decode(bytes, result.encoding, result.tail);
     if (text.contains(u'\n')) {
         if (text.contains(QLatin1String("\r\n")))
             result.lineBreak = QStringLiteral("\r\n");
@@ -106,9 +103,9 @@ QByteArray encodeIniText(const IniText& text)
     case IniEncoding::Latin1:
         return joined.toLatin1();
     case IniEncoding::Utf16LE:
-        return kUtf16LEBom + toUtf16(joined, false);
+        return kUtf16LEBom + toUtf16(joined, false) + text.tail;
     case IniEncoding::Utf16BE:
-        return kUtf16BEBom + toUtf16(joined, true);
+        return kUtf16BEBom + toUtf16(joined, true) + text.tail;
     }
     return joined.toUtf8();
 }

@@ -20,10 +20,14 @@ struct IniText {
     QStringList lines; // without their breaks; a final break leaves no empty line
     IniEncoding encoding = IniEncoding::Utf8;
     QString lineBreak = QStringLiteral("\n");
+    // Half a UTF-16 code unit at the end of a UTF-16 file: kept, and written last.
+    QByteArray tail;
 };
 
 // Reads the bytes: a byte order mark says UTF-8 or UTF-16 (either order); without
-// one, text that is UTF-8 both ways is UTF-8, anything else Latin-1. Lines break at
+// one, text that is UTF-8 both ways is UTF-8, anything else Latin-1. A UTF-16 mark
+// decides even when a byte is left over, so that a write which changes the count's
+// parity cannot turn the file into another encoding. Lines break at
 // "\r\n" or "\n", or at "\r" in a file that has no "\n" at all.
 IniText decodeIniText(const QByteArray& bytes);
 

@@ -29,9 +29,10 @@ namespace {
                 { "[A]" } },
             { "utf-16 BE, lone surrogate", QByteArray("\xFE\xFF\xD8\x00\0\n", 6), IniEncoding::Utf16BE, "\n",
                 { QString(QChar(0xD800)) } },
-            // Half a code unit at the end: no UTF-16 file, taken byte for byte.
-            { "odd length after a UTF-16 mark", QByteArray("\xFF\xFEx", 3), IniEncoding::Latin1, "\n",
-                { QString::fromLatin1("\xFF\xFEx") } },
+            // Half a code unit at the end is kept aside: the file stays UTF-16 whatever a
+            // write adds, instead of turning Latin-1 or back with the count's parity.
+            { "odd length after a UTF-16 mark", QByteArray("\xFF\xFE[\0]\0\n\0x", 9), IniEncoding::Utf16LE,
+                "\n", { "[]" } },
             { "empty", "", IniEncoding::Utf8, "\n", {} },
         };
         for (const Case& c : cases) {
@@ -46,6 +47,24 @@ namespace {
                 EXPECT_EQ(encodeIniText(text), c.bytes);
             }
         }
+    }
+
+    // A write that adds lines keeps the file UTF-16 and the odd byte at its end.
+    TEST(IniText, HalfACodeUnitAtTheEndStaysAtTheEnd)
+    {
+        const QByteArray bytes = QByteArray::fromHex("fffe"
+                                                     "5b005d000a00"
+                                                     "78");
+        IniText text = decodeIniText(bytes);
+        EXPECT_EQ(encodeIniText(text), bytes);
+        text.lines.append(QStringLiteral("k=1"));
+        const QByteArray written = encodeIniText(text);
+        EXPECT_EQ(written,
+            QByteArray::fromHex("fffe"
+                                "5b005d000a00"
+                                "6b003d0031000a00"
+                                "78"));
+        EXPECT_EQ(decodeIniText(written).lines, QStringList({ "[]", "k=1" }));
     }
 
 } // namespace
