@@ -53,12 +53,12 @@ namespace {
             return fromUtf16(bytes.mid(2, bytes.size() - 2 - tail.size()), !littleEndian);
         }
         bool latin1 = false;
+        // The mark stays a mark whatever follows, so that a write which replaces the
+        // only bytes that are no UTF-8 does not turn it into text of the first line.
         if (bytes.startsWith(kUtf8Bom)) {
             const QString text = decode8Bit(bytes.mid(kUtf8Bom.size()), latin1);
-            if (!latin1) {
-                encoding = IniEncoding::Utf8WithBom;
-                return text;
-            }
+            encoding = latin1 ? IniEncoding::Latin1WithBom : IniEncoding::Utf8WithBom;
+            return text;
         }
         const QString text = decode8Bit(bytes, latin1);
         encoding = latin1 ? IniEncoding::Latin1 : IniEncoding::Utf8;
@@ -102,6 +102,8 @@ QByteArray encodeIniText(const IniText& text)
         return kUtf8Bom + joined.toUtf8();
     case IniEncoding::Latin1:
         return joined.toLatin1();
+    case IniEncoding::Latin1WithBom:
+        return kUtf8Bom + joined.toLatin1();
     case IniEncoding::Utf16LE:
         return kUtf16LEBom + toUtf16(joined, false) + text.tail;
     case IniEncoding::Utf16BE:

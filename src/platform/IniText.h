@@ -11,6 +11,7 @@ enum class IniEncoding {
     Utf8,
     Utf8WithBom,
     Latin1, // not UTF-8 (an old ANSI file, or junk): kept byte for byte
+    Latin1WithBom, // the same after a UTF-8 mark, which stays a mark
     Utf16LE, // with its byte order mark
     Utf16BE,
 };

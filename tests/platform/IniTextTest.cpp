@@ -23,8 +23,8 @@ namespace {
             // A lone carriage return in a file of "\n" breaks stays inside its line.
             { "stray carriage return", "[A]\na\rb\n", IniEncoding::Utf8, "\n", { "[A]", "a\rb" } },
             { "utf-8 mark", "\xEF\xBB\xBF[A]\n", IniEncoding::Utf8WithBom, "\n", { "[A]" } },
-            { "utf-8 mark before junk", "\xEF\xBB\xBF[A\xFF]\n", IniEncoding::Latin1, "\n",
-                { QString::fromLatin1("\xEF\xBB\xBF[A\xFF]") } },
+            { "utf-8 mark before junk", "\xEF\xBB\xBF[A\xFF]\n", IniEncoding::Latin1WithBom, "\n",
+                { QString::fromLatin1("[A\xFF]") } },
             { "utf-16 LE", QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0", 12), IniEncoding::Utf16LE, "\r\n",
                 { "[A]" } },
             { "utf-16 BE, lone surrogate", QByteArray("\xFE\xFF\xD8\x00\0\n", 6), IniEncoding::Utf16BE, "\n",
