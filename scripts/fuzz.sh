@@ -35,7 +35,8 @@ build_targets() {
         fi
     done
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++ -DEMBLO_FUZZ=ON -DEMBLO_BUILD_TESTS=OFF
+        -DCMAKE_CXX_COMPILER=clang++ -DEMBLO_FUZZ=ON -DEMBLO_BUILD_TESTS=OFF \
+        -DEMBLO_WERROR=ON
     cmake --build "$build" --target fuzzers --parallel "$(nproc)"
 }
 

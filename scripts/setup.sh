@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what Emblo needs on Debian 12 (only what is missing), then configures and builds.
-# Usage: scripts/setup.sh [build-dir]   (default: build)
+# Usage: scripts/setup.sh [build-dir [cmake-option...]]   (default: build)
+#   e.g. scripts/setup.sh build-release -DCMAKE_BUILD_TYPE=Release -DEMBLO_WERROR=ON
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-"$root/build"}
+shift || true
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -32,5 +34,6 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Options given later on the command line win, so the caller's build type replaces this one.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build" --parallel

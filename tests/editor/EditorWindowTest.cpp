@@ -27,8 +27,9 @@ namespace {
     {
         for (int y = 0; y < bitmap.Height(); ++y) {
             for (int x = 0; x < bitmap.Width(); ++x) {
+                // Not operator+ on strings: g++ 12 at -O3 warns a false -Wrestrict there.
                 if (bitmap.Canvas().Pixel(x, y) != c)
-                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                    return QStringLiteral("(%1, %2)").arg(x).arg(y).toStdString();
             }
         }
         return {};
