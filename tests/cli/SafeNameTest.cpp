@@ -37,7 +37,7 @@ namespace {
             NameCase { "device_name_with_extension", "LPT1.txt", "_LPT1.txt" },
             NameCase { "device_prefix_is_a_plain_name", "CONSOLE", "CONSOLE" },
             NameCase { "lone_surrogate", QString(QChar(0xD800)) + "x", "_x" }),
-        [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+        [](const ::testing::TestParamInfo<NameCase>& testCase) { return std::string(testCase.param.name); });
 
     TEST(SafeName, LongNamesAreCutWithinTheByteLimitAtACharacterBoundary)
     {

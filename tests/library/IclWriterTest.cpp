@@ -32,9 +32,9 @@ namespace {
         file[191] = 3;
         auto append16 = [&](uint16_t v) { file.append(char(v & 0xFF)).append(char(v >> 8)); };
         append16(0); // alignment shift
-        for (uint16_t v : { 0x800E, 1, 0, 0, 243, 20, 0x1C30, 0x8001, 0, 0 })
+        for (uint16_t v : std::initializer_list<uint16_t> { 0x800E, 1, 0, 0, 243, 20, 0x1C30, 0x8001, 0, 0 })
             append16(v);
-        for (uint16_t v : { 0x8003, 1, 0, 0, 263, 744, 0x1C30, 0x8001, 0, 0 })
+        for (uint16_t v : std::initializer_list<uint16_t> { 0x8003, 1, 0, 0, 263, 744, 0x1C30, 0x8001, 0, 0 })
             append16(v);
         append16(0);
         EXPECT_EQ(file.size(), 236);
@@ -42,7 +42,7 @@ namespace {
                     "A",
                 6)
             .append('\0');
-        for (uint16_t v : { 0, 1, 1 })
+        for (uint16_t v : std::initializer_list<uint16_t> { 0, 1, 1 })
             append16(v);
         file.append("\x20\x20\x10\x00\x01\x00\x04\x00\xE8\x02\x00\x00\x01\x00", 14);
         EXPECT_EQ(file.size(), 263);

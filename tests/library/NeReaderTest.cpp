@@ -67,7 +67,7 @@ namespace {
 
     TEST(NeReaderTest, HugeAlignmentShiftIsAFailedRead)
     {
-        for (uint16_t shift : { 17, 40, 63, 64, 0xFFFF }) {
+        for (uint16_t shift : std::initializer_list<uint16_t> { 17, 40, 63, 64, 0xFFFF }) {
             QByteArray file = oneIconFile();
             put16(file, 192, shift);
             T16BitReader reader(QStringLiteral("one.icl"), file);

@@ -114,7 +114,7 @@ namespace {
                 true, { "5" } },
             TreeFault { "subdirectory offset beyond the section", PeTestImage::kNamedEntryTarget, 0xFFFFFFFFu,
                 true, { "5" } }),
-        [](const auto& info) { return "Case" + std::to_string(info.index); });
+        [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
 
     TEST(PeModuleTest, RefusesWhatIsNoPeImage)
     {

@@ -227,8 +227,8 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(EveryWriter, InterruptedSave, testing::Range(size_t(0), writers().size()),
-        [](const testing::TestParamInfo<size_t>& info) {
-            std::string name = writers()[info.param].name;
+        [](const testing::TestParamInfo<size_t>& testCase) {
+            std::string name = writers()[testCase.param].name;
             for (char& c : name)
                 if (!std::isalnum(static_cast<unsigned char>(c)))
                     c = '_';
