@@ -69,8 +69,8 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(HostileFiles, EveryCommand, testing::ValuesIn(hostileFixtures()),
-        [](const testing::TestParamInfo<QString>& info) {
-            std::string name = QDir(fixturePath("hostile")).relativeFilePath(info.param).toStdString();
+        [](const testing::TestParamInfo<QString>& testCase) {
+            std::string name = QDir(fixturePath("hostile")).relativeFilePath(testCase.param).toStdString();
             for (char& c : name)
                 if (!std::isalnum(static_cast<unsigned char>(c)))
                     c = '_';

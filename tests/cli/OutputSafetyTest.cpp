@@ -93,7 +93,7 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(EveryWriter, OutputLink, testing::ValuesIn(kWriters),
-        [](const testing::TestParamInfo<Writer>& info) { return std::string(info.param.name); });
+        [](const testing::TestParamInfo<Writer>& testCase) { return std::string(testCase.param.name); });
 
     // The signal keeps its default disposition in the child, as a shell's ulimit -f
     // leaves it; only the tool itself may decide to ignore it.
