@@ -37,6 +37,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
 export QT_QPA_PLATFORM=xcb
+# Under the sanitizers: libxkbcommon-x11 passes X replies that end without a NUL to
+# strndup, which ASan's strict string checks call an overflow. Every other test
+# keeps the strict checks on the program's own code.
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS=$ASAN_OPTIONS:strict_string_checks=0
 
 # The first visible window whose title matches the pattern, waiting up to 30 s (a
 # sanitizer build starts slowly).
