@@ -1,6 +1,9 @@
 #include "shared/ShapeMask.h"
 
+#include "shared/NotXorPairs.h"
 #include "shared/PixelWriter.h"
+
+#include <functional>
 
 namespace emblo {
 
@@ -23,11 +26,27 @@ void ShapeMask::clear(QPoint pixel)
         mask_.setPixel(pixel - area_.topLeft(), 0xFF000000u);
 }
 
+namespace {
+
+    // What a pixel of the given colour becomes where a mark of `color` covers it.
+    std::function<TColor(TColor)> paintWith(const TBitmap& bitmap, TColor color, TPenMode mode)
+    {
+        if (mode == TPenMode::Copy)
+            return [color](TColor) { return color; };
+        if (bitmap.Palette().empty())
+            return [color](TColor pixel) { return notXor(color, pixel); };
+        return NotXorPairs(bitmap.Palette(), color);
+    }
+
+} // namespace
+
 void ShapeMask::apply(TBitmap& bitmap, TColor penColor, TColor brushColor, TPenMode mode)
 {
     if (empty())
         return;
     painter_->end();
+    const auto pen = paintWith(bitmap, penColor, mode);
+    const auto brush = paintWith(bitmap, brushColor, mode);
     PixelWriter writer(bitmap);
     for (int my = 0; my < mask_.height(); ++my) {
         const auto* marks = reinterpret_cast<const QRgb*>(mask_.constScanLine(my));
@@ -36,8 +55,7 @@ void ShapeMask::apply(TBitmap& bitmap, TColor penColor, TColor brushColor, TPenM
                 continue;
             const int x = area_.left() + mx;
             const int y = area_.top() + my;
-            const TColor color = marks[mx] == kPen ? penColor : brushColor;
-            writer.put(x, y, mode == TPenMode::NotXor ? notXor(color, writer.get(x, y)) : color);
+            writer.put(x, y, (marks[mx] == kPen ? pen : brush)(writer.get(x, y)));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "PixelArt.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -111,20 +112,51 @@ namespace {
             { "roundrect", [](TCanvas& c) { c.RoundRect(6, 5, 38, 36, 10, 10); } },
             { "clipped", [](TCanvas& c) { c.Rectangle(-20, -20, 60, 20); } },
         };
-        for (const auto& [name, draw] : shapes) {
-            for (int width : { 1, 8, 16, 24 }) {
-                for (TBrushStyle style : { TBrushStyle::Solid, TBrushStyle::Clear }) {
-                    const TBitmap before = noisePicture(40, 40);
-                    TBitmap bitmap(before);
-                    TCanvas& canvas = bitmap.Canvas();
-                    canvas.Pen = TPen { clRed, width, TPenMode::NotXor };
-                    canvas.Brush = TBrush { clLime, style };
-                    draw(canvas);
-                    EXPECT_FALSE(samePixels(bitmap, before)) << name << " drew nothing";
-                    draw(canvas);
-                    EXPECT_TRUE(samePixels(bitmap, before)) << name << " width " << width;
+        // A palette view cannot hold most not-xor results, yet the second pass must still
+        // find its way back to every pixel.
+        const TPixelFormat formats[] = { TPixelFormat::Device, TPixelFormat::Bit1, TPixelFormat::Bit4,
+            TPixelFormat::Bit8, TPixelFormat::Bit24 };
+        for (TPixelFormat format : formats) {
+            TBitmap before = noisePicture(40, 40);
+            before.SetPixelFormat(format);
+            for (const auto& [name, draw] : shapes) {
+                for (int width : { 1, 8, 16, 24 }) {
+                    for (TBrushStyle style : { TBrushStyle::Solid, TBrushStyle::Clear }) {
+                        TBitmap bitmap(before);
+                        TCanvas& canvas = bitmap.Canvas();
+                        canvas.Pen = TPen { clRed, width, TPenMode::NotXor };
+                        canvas.Brush = TBrush { clLime, style };
+                        draw(canvas);
+                        EXPECT_FALSE(samePixels(bitmap, before)) << name << " drew nothing";
+                        draw(canvas);
+                        EXPECT_TRUE(samePixels(bitmap, before))
+                            << name << " width " << width << " format " << int(format);
+                    }
                 }
             }
+        }
+    }
+
+    TEST(CanvasShapes, NotXorOnAPaletteViewKeepsItsColours)
+    {
+        for (TPixelFormat format : { TPixelFormat::Bit1, TPixelFormat::Bit4, TPixelFormat::Bit8 }) {
+            TBitmap bitmap = noisePicture(12, 12);
+            bitmap.SetPixelFormat(format);
+            bitmap.Canvas().SetPixel(2, 2, clBlack);
+            bitmap.Canvas().SetPixel(10, 10, clWhite);
+            const TBitmap before(bitmap);
+            bitmap.Canvas().Pen = TPen { clBlack, 1, TPenMode::NotXor };
+            bitmap.Canvas().Brush = TBrush { clWhite, TBrushStyle::Solid };
+            bitmap.Canvas().Rectangle(2, 2, 11, 11);
+            // Black and white swap as on any view; a white brush leaves the inside alone.
+            EXPECT_EQ(bitmap.Canvas().Pixel(2, 2), clWhite) << int(format);
+            EXPECT_EQ(bitmap.Canvas().Pixel(10, 10), clBlack) << int(format);
+            for (int y = 3; y < 10; ++y)
+                for (int x = 3; x < 10; ++x)
+                    EXPECT_EQ(bitmap.Canvas().Pixel(x, y), before.Canvas().Pixel(x, y)) << int(format);
+            const TPalette& palette = bitmap.Palette();
+            for (int x = 2; x < 11; ++x)
+                EXPECT_NE(std::find(palette.begin(), palette.end(), bitmap.Canvas().Pixel(x, 2)), palette.end());
         }
     }
 
