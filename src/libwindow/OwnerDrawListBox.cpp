@@ -3,6 +3,7 @@
 #include "shared/Bitmap.h"
 
 #include <QAbstractListModel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -159,6 +160,14 @@ void TOwnerDrawListBox::SetItemIndex(int index)
     else
         selectionModel()->clear();
     settingIndex_ = false;
+}
+
+void TOwnerDrawListBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        QListView::mousePressEvent(event);
+    else
+        event->accept();
 }
 
 void TOwnerDrawListBox::PaintItem(

@@ -69,6 +69,11 @@ public:
     // Draws one item as the list shows it, onto the painter at the given rectangle.
     void PaintItem(QPainter& painter, const QRect& rect, int index, TOwnerDrawState state) const;
 
+protected:
+    // Only the left button chooses an item: a right-click opens the pop-up menu for the
+    // item already selected, as list boxes do.
+    void mousePressEvent(QMouseEvent* event) override;
+
 signals:
     // The user chose an item, by mouse or keyboard.
     void Click();

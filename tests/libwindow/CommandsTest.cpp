@@ -2,10 +2,13 @@
 #include "shared/Bitmap.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace emblo::test {
@@ -20,6 +23,16 @@ namespace {
         for (const auto& [name, sides] : specs)
             icons.emplace_back(QString::fromLatin1(name), iconWith(sides));
         return icons;
+    }
+
+    // A press and release as the desktop delivers them (the tests link no QtTest).
+    void clickOn(QWidget* widget, QPoint at, Qt::MouseButton button)
+    {
+        const QPointF global = widget->mapToGlobal(QPointF(at));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, button, button, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
     }
 
     std::vector<int> widthsOf(const TAdvancedIcon& icon)
@@ -275,6 +288,34 @@ namespace {
         }
         ASSERT_EQ(dialogs->inputsAsked.size(), 3);
         EXPECT_EQ(dialogs->inputsAsked[0], QStringList({ "Icon Rename", "Rename to:", "two" }));
+    }
+
+    TEST_F(CommandsTest, RightClickOpensThePopUpForTheSelectedIconWithoutMovingTheSelection)
+    {
+        window->show(); // showing loads the program's own icons; the test's come after
+        QCoreApplication::processEvents();
+        showIcons(named({ { "one", { 16 } }, { "two", { 32 } }, { "three", { 48 } } }));
+        TOwnerDrawListBox* list = window->LibraryList();
+        list->SetItemIndex(1);
+        const QPoint onThird = list->visualRect(list->model()->index(2, 0)).center();
+        clickOn(list->viewport(), onThird, Qt::RightButton);
+        // The desktop follows a right-button press with a context-menu request.
+        QContextMenuEvent request(QContextMenuEvent::Mouse, onThird, list->viewport()->mapToGlobal(onThird));
+        QApplication::sendEvent(list->viewport(), &request);
+        auto* popup = window->findChild<QMenu*>(QStringLiteral("libpop"));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->isVisible());
+        popup->hide();
+        EXPECT_EQ(list->ItemIndex(), 1);
+
+        dialogs->inputAnswers.push_back(QStringLiteral("renamed"));
+        window->findChild<QAction*>(QStringLiteral("Rename1"))->trigger();
+        ASSERT_EQ(dialogs->inputsAsked.size(), 1);
+        EXPECT_EQ(dialogs->inputsAsked[0][2], QStringLiteral("two"));
+        EXPECT_EQ(iconNames(), QStringList({ "one", "renamed", "three" }));
+
+        clickOn(list->viewport(), onThird, Qt::LeftButton);
+        EXPECT_EQ(list->ItemIndex(), 2) << "the left button still chooses";
     }
 
     TEST_F(CommandsTest, SortingOrdersTheImagesAndStoresThemInTheLibrary)
