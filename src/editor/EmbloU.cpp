@@ -541,6 +541,7 @@ void TEmbloF::Open1Click()
     options.filter = QStringLiteral("Icons|*.ico|BMP and Icons|*.ico;*.bmp");
     options.defaultExt = QStringLiteral("ico");
     options.folderKind = QStringLiteral("Icons");
+    options.mustExist = false;
     if (const std::optional<QString> fileName = dialogs().openFileName(this, options))
         OpenFile(*fileName);
 }

@@ -202,6 +202,20 @@ namespace {
         EXPECT_TRUE(QDir(dir.path()).entryList({ QStringLiteral("*.ico") }).isEmpty());
     }
 
+    TEST_F(EditorCommandsTest, OpeningAMissingFileSaysSo)
+    {
+        ScopedScriptedDialogs dialogs;
+        open();
+        const QString missing = dir.filePath(QStringLiteral("gone.ico"));
+        dialogs->openAnswers = { { missing } };
+        trigger("Open1");
+        ASSERT_EQ(dialogs->fileDialogs.size(), 1);
+        EXPECT_FALSE(dialogs->fileDialogs[0].mustExist) << "the dialog leaves the check to the command";
+        ASSERT_FALSE(dialogs->messages.isEmpty());
+        EXPECT_EQ(dialogs->messages.last().text,
+            QStringLiteral("Cannot open file %1: there is no such file.").arg(QDir::toNativeSeparators(missing)));
+    }
+
     TEST_F(EditorCommandsTest, OpeningAFileWithoutA32x32PictureKeepsTheDrawing)
     {
         ScopedScriptedDialogs dialogs;

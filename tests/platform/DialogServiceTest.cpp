@@ -2,9 +2,14 @@
 #include "platform/Exception.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/HelpViewer.h"
+#include "platform/widgets/QtDialogService.h"
 #include "platform/widgets/ScriptedDialogService.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -39,6 +44,57 @@ namespace {
         EXPECT_EQ(emblo::dialogs().openFileNames(nullptr, options),
             QStringList({ QStringLiteral("a.ico"), QStringLiteral("b.ico") }));
         EXPECT_EQ(dialogs->openWasMultiple, QList<bool>({ true }));
+    }
+
+    // Answers the file dialog the Qt service shows by typing a name and pressing Open, and
+    // dismisses whatever the dialog puts up instead of closing.
+    class TypeIntoFileDialog : public QObject {
+    public:
+        explicit TypeIntoFileDialog(QString name)
+            : name_(std::move(name))
+        {
+            timer_.setInterval(20);
+            connect(&timer_, &QTimer::timeout, this, [this] { step(); });
+            timer_.start();
+        }
+
+    private:
+        void step()
+        {
+            QWidget* modal = QApplication::activeModalWidget();
+            // Queued, so that this timer is free to fire in the loop the step opens.
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                if (typed_) {
+                    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                    return;
+                }
+                typed_ = true;
+                dialog->selectFile(name_);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+        }
+
+        QString name_;
+        QTimer timer_;
+        bool typed_ = false;
+    };
+
+    TEST(DialogServiceTest, AnOpenDialogInsistsOnAnExistingFileOnlyWhenAsked)
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("gone.ico"));
+        QtDialogService service;
+        for (bool mustExist : { false, true }) {
+            FileDialogOptions options;
+            options.filter = QStringLiteral("Icons|*.ico");
+            options.initialDir = dir.path();
+            options.mustExist = mustExist;
+            TypeIntoFileDialog user(missing);
+            const std::optional<QString> chosen = service.openFileName(nullptr, options);
+            EXPECT_EQ(chosen, mustExist ? std::nullopt : std::optional(missing)) << mustExist;
+        }
     }
 
     TEST(ErrorHandlerTest, AnExceptionLeavingAHandlerIsShownWithItsMessage)

@@ -22,6 +22,9 @@ struct FileDialogOptions {
     // The kind of file ("Icons", "Libraries", ...): the dialog starts in the folder where the
     // last dialog of that kind ended, when one did. Empty: no folder is remembered.
     QString folderKind;
+    // Open dialogs: refuse a typed name that names no file. A dialog that leaves this to the
+    // command (which then reports the name it cannot open) switches it off.
+    bool mustExist = true;
 };
 
 enum class MessageKind { Information, Warning, Error, Plain };

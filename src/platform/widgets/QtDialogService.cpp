@@ -41,7 +41,10 @@ QStringList QtDialogService::runOpenDialog(QWidget* parent, const FileDialogOpti
     QFileDialog dialog(parent);
     prepare(dialog, options);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (multiple)
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    else
+        dialog.setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
