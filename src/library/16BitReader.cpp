@@ -93,6 +93,18 @@ bool T16BitReader::Load()
     return false;
 }
 
+bool T16BitReader::HoldsNoIconGroups(const QByteArray& bytes)
+{
+    T16BitReader reader(QString(), bytes);
+    try {
+        reader.ReadModuleHeader();
+        reader.ReadTypeBlocks();
+        return !reader.groupEntries_;
+    } catch (const Exception&) {
+        return reader.noResources_;
+    }
+}
+
 int T16BitReader::CountGroups(const QByteArray& bytes)
 {
     T16BitReader reader(QString(), bytes);
@@ -112,8 +124,9 @@ void T16BitReader::ReadModuleHeader()
     ExpectRead();
     if (mz != kMz)
         throw EICLReadError(QStringLiteral("Not a valid ICL File"));
+    // The whole 32-bit field: setup programs with a large stub put the header past 64 KiB.
     in_.seek(60);
-    headerOffset_ = in_.u16();
+    headerOffset_ = in_.u32();
     ExpectRead();
     if (headerOffset_ < kMinimumHeaderOffset)
         throw EICLReadError(QStringLiteral("Invalid Windows 16 Offset"));
@@ -125,17 +138,27 @@ void T16BitReader::ReadModuleHeader()
     in_.skip(34);
     const uint16_t resourceTable = in_.u16();
     ExpectRead();
-    if (resourceTable == 0)
+    if (resourceTable == 0) {
+        noResources_ = true;
         throw EICLReadError(QStringLiteral("No Resources in file"));
-    resourceTableOffset_ = uint32_t(resourceTable) + headerOffset_;
+    }
+    resourceTableOffset_ = uint64_t(resourceTable) + headerOffset_;
     const uint16_t namesTable = in_.u16();
     ExpectRead();
     if (namesTable == 0)
         throw EICLReadError(QStringLiteral("Names Table not found"));
-    namesTableOffset_ = uint32_t(namesTable) + headerOffset_;
+    namesTableOffset_ = uint64_t(namesTable) + headerOffset_;
 }
 
 void T16BitReader::ReadResourceTable()
+{
+    ReadTypeBlocks();
+    if (!groupEntries_ || !iconEntries_)
+        throw EICLReadError(QStringLiteral("ResourceTable has an Error"));
+    ReadNames();
+}
+
+void T16BitReader::ReadTypeBlocks()
 {
     in_.seek(resourceTableOffset_);
     alignShift_ = in_.u16();
@@ -147,9 +170,6 @@ void T16BitReader::ReadResourceTable()
         typeId = in_.u16();
         ExpectRead();
     }
-    if (!groupEntries_ || !iconEntries_)
-        throw EICLReadError(QStringLiteral("ResourceTable has an Error"));
-    ReadNames();
 }
 
 void T16BitReader::ReadTypeInfo()

@@ -38,6 +38,10 @@ public:
     // resource table do not read.
     static int CountGroups(const QByteArray& bytes);
 
+    // True for a sound 16-bit module that simply holds no icon group: it has no resource
+    // table, or its table reads to the end without an RT_GROUP_ICON block.
+    static bool HoldsNoIconGroups(const QByteArray& bytes);
+
     const QString& BaseName() const { return baseName_; }
     // Why the last Load returned false; empty after a successful one.
     const QString& ErrorMessage() const { return errorMessage_; }
@@ -47,6 +51,7 @@ private:
 
     void ReadModuleHeader();
     void ReadResourceTable();
+    void ReadTypeBlocks();
     void ReadTypeInfo();
     void ReadNames();
     std::unique_ptr<TICL16Icon> LoadGroup(int index);
@@ -62,11 +67,12 @@ private:
     ByteReader in_;
     QString baseName_;
     uint16_t alignShift_ = 0;
-    uint16_t headerOffset_ = 0;
-    uint32_t resourceTableOffset_ = 0;
-    uint32_t namesTableOffset_ = 0;
+    uint32_t headerOffset_ = 0;
+    uint64_t resourceTableOffset_ = 0;
+    uint64_t namesTableOffset_ = 0;
     uint16_t iconCount_ = 0;
     uint16_t groupCount_ = 0;
+    bool noResources_ = false; // the header says the module has no resource table
     std::optional<std::vector<TResourceEntry>> iconEntries_;
     std::optional<std::vector<TResourceEntry>> groupEntries_;
     QStringList names_;

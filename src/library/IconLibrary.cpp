@@ -30,7 +30,7 @@ bool IsModuleFile(const QByteArray& bytes, bool& is32Bit)
     if (in.u16() != kMz)
         return false;
     in.seek(0x3C);
-    in.seek(in.u16()); // only the low half of the new-header offset counts
+    in.seek(in.u32()); // beyond the file, the reader fails and the file is no module
     const QByteArray signature = in.copy(2);
     if (!in.ok() || (signature != "PE" && signature != "NE"))
         return false;

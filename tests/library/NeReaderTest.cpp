@@ -65,6 +65,40 @@ namespace {
         }
     }
 
+    TEST(NeReaderTest, HeaderPast64KiBIsReadWhereItIs)
+    {
+        // A setup program's large stub: 64 KiB more before the NE header. Resource offsets
+        // count from the file's start in units of 2^shift bytes, so the group directory
+        // (20 bytes at 243) and the picture (744 bytes at 263) move to the end, 16-byte aligned.
+        const QByteArray plain = oneIconFile();
+        constexpr qsizetype stub = 0x10000;
+        QByteArray file = plain.left(128) + QByteArray(stub, '\0') + plain.mid(128);
+        qToLittleEndian(uint32_t(128 + stub), file.data() + 60);
+        put16(file, stub + 192, 4);
+        const std::pair<qsizetype, qsizetype> moved[] = { { 243, 20 }, { 263, 744 } };
+        qsizetype entry = stub + 194 + 8;
+        for (const auto& [at, length] : moved) {
+            file.append(QByteArray((16 - file.size() % 16) % 16, '\0'));
+            put16(file, entry, uint16_t(file.size() >> 4));
+            put16(file, entry + 2, uint16_t((length + 15) >> 4));
+            file.append(plain.mid(at, length));
+            entry += 8 + 12;
+        }
+        file.append(QByteArray((16 - file.size() % 16) % 16, '\0'));
+
+        T16BitReader reader(QStringLiteral("far.icl"), file);
+        ASSERT_TRUE(reader.Load()) << reader.ErrorMessage().toStdString();
+        ASSERT_EQ(reader.Icons.size(), 1u);
+        EXPECT_EQ(reader.Icons[0].name, QStringLiteral("A"));
+        ASSERT_EQ(reader.Icons[0].icon->Images().Count(), 1);
+        EXPECT_EQ(reader.Icons[0].icon->Images().Get(0)->Data(), plain.mid(263, 744));
+        EXPECT_EQ(T16BitReader::CountGroups(file), 1);
+
+        // The low half, 0x80, would find a header there; the whole offset lies beyond the file.
+        T16BitReader lowHalf(QStringLiteral("far.icl"), file.left(128) + plain.mid(128));
+        EXPECT_FALSE(lowHalf.Load());
+    }
+
     TEST(NeReaderTest, HugeAlignmentShiftIsAFailedRead)
     {
         for (uint16_t shift : std::initializer_list<uint16_t> { 17, 40, 63, 64, 0xFFFF }) {
