@@ -4,7 +4,8 @@
 #include "PeImage.h"
 
 #include <QFile>
-#include <set>
+#include <algorithm>
+#include <initializer_list>
 
 namespace emblo {
 
@@ -24,11 +25,11 @@ namespace {
 
     // Walks the three levels of a resource tree (type, name, language). Offsets in the
     // tree count from its root; each read is mapped through the sections and checked.
-    // A directory is visited once at most, so a tree that points back into itself, or
-    // shares one directory many times over, costs no more than its size. Directories
-    // (and name strings) may still overlap one another; the bytes read through them
-    // are counted, and what lies beyond a few times the file's size is left out, so
-    // the walk stays linear in the file.
+    // One directory may be reached by several names (linkers share identical ones), and
+    // is then read once per name; only a directory that is among its own ancestors, a
+    // loop, is refused. Directories (and name strings) may also overlap one another; the
+    // bytes read through them are counted, and what lies beyond a few times the file's
+    // size is left out, so the walk stays linear in the file.
     class ResourceTreeWalker {
     public:
         ResourceTreeWalker(const QByteArray& bytes, const PeImage& image)
@@ -40,16 +41,16 @@ namespace {
 
         std::map<quint16, std::vector<PeModule::Resource>> walk()
         {
+            constexpr uint32_t root = 0;
             std::map<quint16, std::vector<PeModule::Resource>> resources;
-            for (const DirectoryEntry& type : directory(0)) {
+            for (const DirectoryEntry& type : directory(root)) {
                 // Named types are not looked up by this program; numbers fit 16 bits.
-                if ((type.name & kHighBit) || type.name > 0xFFFF || !type.isSubdirectory())
+                if ((type.name & kHighBit) || type.name > 0xFFFF || !type.isSubdirectory()
+                    || type.targetOffset() == root)
                     continue;
                 auto& list = resources[quint16(type.name)];
-                for (const DirectoryEntry& entry : directory(type.targetOffset())) {
-                    if (auto resource = resourceOf(entry))
-                        list.push_back(std::move(*resource));
-                }
+                for (const DirectoryEntry& entry : directory(type.targetOffset()))
+                    addLanguages(entry, { root, type.targetOffset() }, list);
             }
             return resources;
         }
@@ -65,17 +66,15 @@ namespace {
             return ByteReader(bytes_).sub(from, size);
         }
 
-        // The entries of the directory at the offset; none when it was seen before or
-        // does not fit (an entry count larger than the bytes, for instance).
+        // The entries of the directory at the offset; none when they do not fit (an
+        // entry count larger than the bytes, for instance) or the budget is spent.
         std::vector<DirectoryEntry> directory(uint32_t offset)
         {
-            if (!visited_.insert(offset).second)
-                return {};
             ByteReader header = at(offset, kDirectoryHeaderSize);
             header.skip(12); // characteristics, time stamp, version
             const uint64_t count = uint64_t(header.u16()) + header.u16();
             ByteReader in = at(uint64_t(offset) + kDirectoryHeaderSize, count * kDirectoryEntrySize);
-            if (!header.ok() || !in.ok() || !spend(count * kDirectoryEntrySize))
+            if (!header.ok() || !in.ok() || !spend(kDirectoryHeaderSize + count * kDirectoryEntrySize))
                 return {};
             std::vector<DirectoryEntry> entries;
             entries.reserve(count);
@@ -102,26 +101,30 @@ namespace {
             return name;
         }
 
-        // The resource of a name entry: its first language whose data the file holds.
-        // Anything deeper than the language level is not followed.
-        std::optional<PeModule::Resource> resourceOf(const DirectoryEntry& entry)
+        // The resources of a name entry: one per language whose data the file holds, in
+        // the directory's order. Anything deeper than the language level is not followed.
+        void addLanguages(const DirectoryEntry& entry, std::initializer_list<uint32_t> ancestors,
+            std::vector<PeModule::Resource>& list)
         {
-            if (!entry.isSubdirectory())
-                return std::nullopt;
+            if (!entry.isSubdirectory()
+                || std::find(ancestors.begin(), ancestors.end(), entry.targetOffset()) != ancestors.end())
+                return;
             auto name = nameOf(entry.name);
             if (!name)
-                return std::nullopt;
+                return;
+            bool first = true;
             for (const DirectoryEntry& language : directory(entry.targetOffset())) {
-                if (language.isSubdirectory())
+                if (language.isSubdirectory() || (language.name & kHighBit))
                     continue;
                 ByteReader data = at(language.target, kDataEntrySize);
                 const uint64_t rva = data.u32();
                 const uint64_t size = data.u32();
                 const auto offset = image_.fileOffset(rva, size);
-                if (data.ok() && offset)
-                    return PeModule::Resource { std::move(*name), *offset, size };
+                if (!data.ok() || !offset)
+                    continue;
+                list.push_back(PeModule::Resource { *name, language.name, first, *offset, size });
+                first = false;
             }
-            return std::nullopt;
         }
 
         bool spend(uint64_t bytes)
@@ -134,7 +137,6 @@ namespace {
 
         const QByteArray& bytes_;
         const PeImage& image_;
-        std::set<uint32_t> visited_;
         uint64_t budget_; // bytes of entries and names still to be read
     };
 
@@ -180,30 +182,59 @@ std::vector<ResourceName> PeModule::names(quint16 type) const
 {
     std::vector<ResourceName> result;
     if (const auto it = resources_.find(type); it != resources_.end()) {
-        for (const Resource& resource : it->second)
-            result.push_back(resource.name);
+        for (const Resource& resource : it->second) {
+            if (resource.firstLanguage)
+                result.push_back(resource.name);
+        }
     }
     return result;
 }
 
-std::optional<QByteArray> PeModule::find(quint16 type, const ResourceName& name) const
+std::vector<ResourceVariant> PeModule::variants(quint16 type) const
 {
-    const auto it = resources_.find(type);
-    if (it == resources_.end())
+    std::vector<ResourceVariant> result;
+    if (const auto it = resources_.find(type); it != resources_.end()) {
+        for (const Resource& resource : it->second)
+            result.push_back({ resource.name, resource.language });
+    }
+    return result;
+}
+
+std::optional<size_t> PeModule::firstOf(quint16 type, const ResourceName& name) const
+{
+    if (!resources_.contains(type))
         return std::nullopt;
     if (const auto* number = std::get_if<quint16>(&name)) {
         const auto& numbers = numbered_.at(type);
         const auto found = numbers.find(*number);
-        if (found == numbers.end())
-            return std::nullopt;
-        return handOut(it->second[found->second]);
+        return found == numbers.end() ? std::nullopt : std::optional(found->second);
     }
     // Resource names are looked up without regard to case, as Windows does.
     const auto& names = named_.at(type);
     const auto found = names.find(std::get<QString>(name).toCaseFolded());
-    if (found == names.end())
+    return found == names.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::optional<QByteArray> PeModule::find(quint16 type, const ResourceName& name) const
+{
+    const auto first = firstOf(type, name);
+    if (!first)
         return std::nullopt;
-    return handOut(it->second[found->second]);
+    return handOut(resources_.at(type)[*first]);
+}
+
+std::optional<QByteArray> PeModule::findInLanguage(quint16 type, const ResourceName& name, quint32 language) const
+{
+    const auto first = firstOf(type, name);
+    if (!first)
+        return std::nullopt;
+    // The languages of the name entry follow its first one.
+    const std::vector<Resource>& list = resources_.at(type);
+    for (size_t i = *first; i < list.size() && (i == *first || !list[i].firstLanguage); ++i) {
+        if (list[i].language == language)
+            return handOut(list[i]);
+    }
+    return handOut(list[*first]);
 }
 
 QByteArray PeModule::handOut(const Resource& resource) const

@@ -34,10 +34,16 @@ public:
     std::vector<ResourceName> names(quint16 type) const override;
     // Throws EResourceOveruse once the bytes handed out add up to several times the file.
     std::optional<QByteArray> find(quint16 type, const ResourceName& name) const override;
+    std::vector<ResourceVariant> variants(quint16 type) const override;
+    std::optional<QByteArray> findInLanguage(
+        quint16 type, const ResourceName& name, quint32 language) const override;
 
-    // Where one resource's bytes lie in the file; already checked against its size.
+    // Where one resource's bytes in one language lie in the file; already checked
+    // against its size. The languages of one name entry follow one another.
     struct Resource {
         ResourceName name;
+        quint32 language = 0;
+        bool firstLanguage = true; // the first of its name entry's languages
         quint64 offset = 0;
         quint64 size = 0;
     };
@@ -59,6 +65,8 @@ private:
     mutable uint64_t handedOut_ = 0;
 
     QByteArray handOut(const Resource& resource) const;
+    // Index of the first resource of the type with the name; nullopt when there is none.
+    std::optional<size_t> firstOf(quint16 type, const ResourceName& name) const;
 };
 
 } // namespace emblo

@@ -78,13 +78,15 @@ namespace {
         QByteArray dos(128, '\0');
         dos.replace(0, 2, "MZ");
         dos[60] = 0x40; // new-header offset 64, where nothing is signed
-        // New-header offset 0x10080: only its low half, 0x80, is looked at.
+        // New-header offset 0x10080, as a large stub puts it: all 32 bits of the field count.
         QByteArray farPe(0x10090, '\0');
         farPe.replace(0, 2, "MZ");
         qToLittleEndian(uint32_t(0x10080), farPe.data() + 60);
         QByteArray lowHalfPe = farPe;
         lowHalfPe.replace(0x80, 2, "PE");
         farPe.replace(0x10080, 2, "PE");
+        QByteArray beyondEnd = lowHalfPe.left(0x1000);
+        qToLittleEndian(uint32_t(0xFFFFFF80), beyondEnd.data() + 60);
         struct Case {
             const char* what;
             QByteArray bytes;
@@ -96,8 +98,9 @@ namespace {
             { ".icl", QByteArray(), true, false },
             { ".ico", readFile(QStringLiteral(":/emblo/icons/A.ico")), false, false },
             { "DOS program", dos, false, false },
-            { "PE beyond 65535 only", farPe, false, false },
-            { "PE at the low half", lowHalfPe, true, true },
+            { "PE beyond 65535", farPe, true, true },
+            { "PE only at the offset's low half", lowHalfPe, false, false },
+            { "offset beyond the file", beyondEnd, false, false },
             { "cut short", QByteArray("MZ"), false, false },
             { "empty", QByteArray(), false, false },
         };
@@ -136,6 +139,31 @@ namespace {
                 EXPECT_EQ(help.Get(i)->Info().Width, widths[i]);
                 EXPECT_EQ(help.Get(i)->Info().BitCount, bits[i]);
             }
+        }
+    }
+
+    TEST(IconLibraryTest, ModulesAsRealLinkersLeaveThemLoad)
+    {
+        struct Case {
+            const char* file;
+            QStringList names;
+            std::vector<int> firstWidths;
+        };
+        const Case cases[] = {
+            { "modules/far_stub.dll", { "FAR" }, { 16 } }, // PE header at 0x10040
+            { "modules/shared_language.dll", { "FIRST", "SECOND" }, { 16, 16 } },
+            // One icon per name, in the first language of the directory (German, 16x16).
+            { "modules/two_languages.dll", { "MAIN", "OTHER" }, { 16, 16 } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            TIconLibrary library = markedLibrary();
+            library.LoadFromFile(fixturePath(QLatin1String(c.file)));
+            EXPECT_EQ(iconNames(library.Icons), c.names);
+            std::vector<int> widths;
+            for (int i = 0; i < library.Icons.Count(); ++i)
+                widths.push_back(library.Icons.Icon(i)->Images().Get(0)->Info().Width);
+            EXPECT_EQ(widths, c.firstWidths);
         }
     }
 

@@ -116,6 +116,72 @@ namespace {
                 true, { "5" } }),
         [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
 
+    TEST(PeModuleTest, GroupsSharingOneLanguageDirectoryAreEachRead)
+    {
+        const auto module = PeModule::load(fixturePath(QStringLiteral("modules/shared_language.dll")));
+        ASSERT_TRUE(module);
+        EXPECT_EQ(groupNames(*module), QStringList({ "FIRST", "SECOND" }));
+        const auto first = module->find(RT_GROUP_ICON, QStringLiteral("FIRST"));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(imageCount(*first), 1);
+        EXPECT_EQ(module->find(RT_GROUP_ICON, QStringLiteral("SECOND")), first);
+    }
+
+    TEST(PeModuleTest, EveryLanguageOfAResourceIsThereInDirectoryOrder)
+    {
+        const auto module = PeModule::load(fixturePath(QStringLiteral("modules/two_languages.dll")));
+        ASSERT_TRUE(module);
+        EXPECT_EQ(groupNames(*module), QStringList({ "MAIN", "OTHER" })) << "a name is named once";
+        QStringList variants;
+        for (const ResourceVariant& variant : module->variants(RT_GROUP_ICON))
+            variants << QStringLiteral("%1/%2").arg(resourceNameText(variant.name)).arg(variant.language);
+        EXPECT_EQ(variants, QStringList({ "MAIN/1031", "MAIN/1033", "OTHER/1033" }));
+
+        // German 16x16 (296 bytes) and English 32x32 (744 bytes) under the one number 1.
+        EXPECT_EQ(module->find(RT_ICON, quint16(1))->size(), 296) << "the first language by default";
+        EXPECT_EQ(module->findInLanguage(RT_ICON, quint16(1), 1033)->size(), 744);
+        EXPECT_EQ(module->findInLanguage(RT_ICON, quint16(1), 1031)->size(), 296);
+        EXPECT_EQ(module->findInLanguage(RT_ICON, quint16(2), 1031), module->find(RT_ICON, quint16(2)))
+            << "a language the module lacks gives the first it has";
+        EXPECT_FALSE(module->findInLanguage(RT_ICON, quint16(3), 1033));
+        const LanguageView english(*module, 1033);
+        EXPECT_EQ(english.find(RT_ICON, quint16(1))->size(), 744);
+    }
+
+    TEST(PeModuleTest, ManyNamesSharingAHugeLanguageDirectoryStayWithinTheBudget)
+    {
+        // 4000 names all point at one directory of 4000 languages: sixteen million
+        // resources if each were read in full, from a file of 64 KiB.
+        constexpr uint32_t kNames = 4000;
+        constexpr uint32_t kLanguages = 4000;
+        constexpr uint32_t typeAt = 24;
+        constexpr uint32_t languagesAt = typeAt + 16 + 8 * kNames;
+        constexpr uint32_t dataAt = languagesAt + 16 + 8 * kLanguages;
+        constexpr uint32_t size = dataAt + 16 + 8;
+        PeTestImage image;
+        image.bytes.resize(qsizetype(PeTestImage::kSectionFileOffset + size));
+        const uint32_t section = 88 + 224;
+        image.put32(section + 8, size);
+        image.put32(section + 16, size);
+        image.put32(88 + 96 + 20, size);
+        image.directory(0, 0, 1);
+        image.entry(16, RT_GROUP_ICON, 0x80000000u | typeAt);
+        image.directory(typeAt, 0, quint16(kNames));
+        for (uint32_t i = 0; i < kNames; ++i)
+            image.entry(typeAt + 16 + 8 * i, i + 1, 0x80000000u | languagesAt);
+        image.directory(languagesAt, 0, quint16(kLanguages));
+        for (uint32_t i = 0; i < kLanguages; ++i)
+            image.entry(languagesAt + 16 + 8 * i, i + 1, dataAt);
+        image.tree32(dataAt, PeTestImage::kSectionRva + dataAt + 16);
+        image.tree32(dataAt + 4, 8);
+
+        const auto module = PeModule::fromBytes(image.bytes);
+        ASSERT_TRUE(module);
+        const size_t read = module->variants(RT_GROUP_ICON).size();
+        EXPECT_GE(read, size_t(kLanguages)) << "the first names are read in full";
+        EXPECT_LE(read, size_t(image.bytes.size())) << "the walk stays linear in the file";
+    }
+
     TEST(PeModuleTest, RefusesWhatIsNoPeImage)
     {
         struct Case {
