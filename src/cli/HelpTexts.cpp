@@ -90,13 +90,13 @@ Options:
 
     const char* const kThumbnailHelp = R"(Usage: emblo-lib thumbnail [-s SIZE] IN OUT.png
 
-Writes the best image of the first icon of IN as a PNG picture: the largest image
-that fits into SIZE x SIZE pixels, or, when none fits, the smallest one scaled
-down smoothly. OUT.png is replaced if it exists. A file without icons gives exit
+Writes the best image of the first icon of IN as a PNG picture: the smallest image
+at least SIZE pixels wide or high, scaled down smoothly to fit SIZE x SIZE, or,
+when none is that large, the largest one as it is. OUT.png is replaced if it exists. A file without icons gives exit
 status 1 and no output file. File managers run this through emblo.thumbnailer.
 
 Options:
-  -s, --size SIZE  the largest width and height, 1 to 1024 (default: 128)
+  -s, --size SIZE  the width and height to fit, 1 to 1024 (default: 128)
   -h, --help       show this help
 )";
 

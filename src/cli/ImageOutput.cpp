@@ -14,10 +14,17 @@ namespace {
         int bits = 0;
     };
 
-    // Larger pictures first, then more colour depth.
-    bool better(const Candidate& a, const Candidate& b)
+    // For a thumbnail of the size: a picture at least that large beats a smaller one, as
+    // scaling down keeps detail that scaling up cannot make. Among those large enough the
+    // smallest wins, among the others the largest; then more colour depth.
+    bool better(const Candidate& a, const Candidate& b, int size)
     {
-        return a.side != b.side ? a.side > b.side : a.bits > b.bits;
+        const bool aCovers = a.side >= size;
+        if (aCovers != (b.side >= size))
+            return aCovers;
+        if (a.side != b.side)
+            return aCovers ? a.side < b.side : a.side > b.side;
+        return a.bits > b.bits;
     }
 
     std::vector<Candidate> candidates(const TAdvancedIcon& icon)
@@ -44,23 +51,17 @@ QImage exportedPicture(const TIconImage& image)
 
 QImage thumbnailOf(const TAdvancedIcon& icon, int size)
 {
-    std::optional<Candidate> fitting;
-    std::optional<Candidate> smallestLarger;
+    std::optional<Candidate> chosen;
     for (Candidate& candidate : candidates(icon)) {
-        if (candidate.side <= size) {
-            if (!fitting || better(candidate, *fitting))
-                fitting = std::move(candidate);
-        } else if (!smallestLarger || candidate.side < smallestLarger->side
-            || (candidate.side == smallestLarger->side && candidate.bits > smallestLarger->bits)) {
-            smallestLarger = std::move(candidate);
-        }
+        if (!chosen || better(candidate, *chosen, size))
+            chosen = std::move(candidate);
     }
-    if (fitting)
-        return fitting->picture;
-    if (!smallestLarger)
+    if (!chosen)
         return QImage();
+    if (chosen->side <= size)
+        return chosen->picture;
     // Premultiplied alpha keeps transparent pixels' colours out of the blend.
-    return smallestLarger->picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+    return chosen->picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
         .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32);
 }

@@ -10,9 +10,9 @@ namespace emblo {
 // picture's bytes do not decode.
 QImage exportedPicture(const TIconImage& image);
 
-// The thumbnail of an icon: its largest picture that fits into size x size, or
-// else its smallest picture scaled down smoothly to fit. Null when no image of the
-// icon decodes.
+// The thumbnail of an icon: its smallest picture at least size pixels on its longer
+// side, scaled down smoothly to fit size x size; an icon without one gives its largest
+// picture as it is. Null when no image of the icon decodes.
 QImage thumbnailOf(const TAdvancedIcon& icon, int size);
 
 } // namespace emblo

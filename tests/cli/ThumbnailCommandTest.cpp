@@ -1,3 +1,4 @@
+#include "../platform/IconBytes.h"
 #include "CliTestSupport.h"
 
 #include <QFile>
@@ -14,14 +15,14 @@ namespace {
         QSize expected;
     };
 
-    TEST_F(ThumbnailCommand, TakesTheLargestImageThatFitsOrScalesTheSmallestDown)
+    TEST_F(ThumbnailCommand, ScalesDownTheSmallestImageAtLeastAsLargeOrTakesTheLargest)
     {
         // HELP.ico holds 16, 32 and 48 pixel images.
         const std::vector<SizeCase> cases {
-            { {}, QSize(48, 48) }, // default 128
+            { {}, QSize(48, 48) }, // default 128: none that large, so the largest
             { { "-s", "48" }, QSize(48, 48) },
-            { { "-s", "47" }, QSize(32, 32) },
-            { { "--size", "20" }, QSize(16, 16) },
+            { { "-s", "47" }, QSize(47, 47) },
+            { { "--size", "20" }, QSize(20, 20) },
             { { "-s", "8" }, QSize(8, 8) },
         };
         for (const SizeCase& c : cases) {
@@ -34,6 +35,39 @@ namespace {
             const QImage image(out, "PNG");
             EXPECT_EQ(image.size(), c.expected);
             EXPECT_TRUE(image.hasAlphaChannel());
+        }
+    }
+
+    TEST_F(ThumbnailCommand, TheSizeAskedForComesFromTheNextLargerPicture)
+    {
+        // 16, 256 and 48 pixels, each in its own colour, the largest not last.
+        const QRgb colors[] = { qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200) };
+        std::vector<IcoEntry> entries;
+        int k = 0;
+        for (int side : { 16, 256, 48 }) {
+            IcoEntry entry;
+            entry.picture = solidDib(side, side, colors[k++]);
+            entry.width = entry.height = uint8_t(side & 0xFF);
+            entry.bitCount = 24;
+            entries.push_back(entry);
+        }
+        QFile file(path("sizes.ico"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(icoFile(entries));
+        file.close();
+        struct Case {
+            const char* size;
+            int side;
+            QRgb color;
+        };
+        for (const Case& c : { Case { "128", 128, colors[1] }, Case { "256", 256, colors[1] },
+                 Case { "300", 256, colors[1] }, Case { "40", 40, colors[2] }, Case { "16", 16, colors[0] } }) {
+            SCOPED_TRACE(c.size);
+            const ToolRun run = runTool({ "thumbnail", "-s", c.size, path("sizes.ico"), path("thumb.png") });
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            const QImage image(path("thumb.png"), "PNG");
+            EXPECT_EQ(image.size(), QSize(c.side, c.side));
+            EXPECT_EQ(image.pixel(c.side / 2, c.side / 2), c.color);
         }
     }
 
