@@ -9,6 +9,7 @@
 #include "platform/Streams.h"
 
 #include <QDir>
+#include <QMultiHash>
 
 namespace emblo {
 
@@ -34,17 +35,27 @@ namespace {
         {
             const IconFile file = readIconFileReporting(path, console_);
             const int count = int(file.icons.size());
+            QMultiHash<QString, quint32> languagesSeen;
             for (int i = 0; i < count; ++i) {
                 if (count >= Console::kProgressThreshold)
                     console_.progress(i, count, path);
-                extractIcon(path, file.icons[size_t(i)]);
+                const NamedIcon& named = file.icons[size_t(i)];
+                QString base = safeFileName(named.name);
+                // A later language of a group takes its language into its file name.
+                if (size_t(i) < file.languages.size()) {
+                    const quint32 language = file.languages[size_t(i)];
+                    if (languagesSeen.contains(named.name) && !languagesSeen.contains(named.name, language))
+                        base += QStringLiteral("-%1").arg(language);
+                    languagesSeen.insert(named.name, language);
+                }
+                extractIcon(path, named, base);
             }
         }
 
     private:
-        void extractIcon(const QString& source, const NamedIcon& named)
+        void extractIcon(const QString& source, const NamedIcon& named, const QString& base)
         {
-            const QString icoName = names_.take(safeFileName(named.name), QStringLiteral(".ico"));
+            const QString icoName = names_.take(base, QStringLiteral(".ico"));
             const TIconImageList& images = named.icon->Images();
             if (images.Count() == 0) {
                 console_.fail(source,
@@ -56,9 +67,8 @@ namespace {
             write(source, icoName, stream.Bytes());
             if (!options_.png)
                 return;
-            const QString base = icoName.chopped(4);
             for (uint16_t i = 0; i < images.Count(); ++i)
-                extractPicture(source, named.name, base, *images.Get(i));
+                extractPicture(source, named.name, icoName.chopped(4), *images.Get(i));
         }
 
         void extractPicture(

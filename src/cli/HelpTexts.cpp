@@ -37,17 +37,18 @@ are still done), 2 for a command line that cannot be followed.
 Shows, for each file, its kind and its icons in order: each icon's name and, for
 each of its images, the width and height and the bits per pixel that the picture
 itself holds, the bit count its directory entry stores, the number of palette
-colours (0 for pictures without a palette) and the size in bytes.
+colours (0 for pictures without a palette) and the size in bytes. An icon that
+a Windows program or DLL holds in several languages is listed once per language.
 
 Options:
   --json      print one JSON array with one object per file:
               {"file", "kind": "ico"|"pe32"|"pe32+"|"ne", "icons": [{"name",
-              "images": [{"width", "height", "bits", "stored_bits", "colors",
-              "bytes", "png"}]}]}; a file that cannot be read has "error" with
-              the reason in place of "icons"; an image whose header claims a
-              size or depth no picture of its bytes can have has "invalid":
-              ["size", "bits"] (those that are), and the text adds (invalid)
-              after them
+              "language" (programs and DLLs only), "images": [{"width",
+              "height", "bits", "stored_bits", "colors", "bytes", "png"}]}]};
+              a file that cannot be read has "error" with the reason in place
+              of "icons"; an image whose header claims a size or depth no
+              picture of its bytes can have has "invalid": ["size", "bits"]
+              (those that are), and the text adds (invalid) after them
   -h, --help  show this help
 )";
 
@@ -56,7 +57,8 @@ Options:
 Writes every icon of the files as NAME.ico into DIR. Names come from the files
 and are made safe first: no path separators, no "..", no control characters, no
 leading dot or dash, at most 120 bytes; a name already used in this run gets a
-numeric suffix (NAME-2.ico).
+numeric suffix (NAME-2.ico). An icon held in several languages is written once per
+language, the second and later as NAME-LANGUAGE.ico (MAIN-1033.ico).
 
 Options:
   -o, --output DIR  the folder to write into (default: the current folder);

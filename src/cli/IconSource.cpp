@@ -1,5 +1,7 @@
 #include "IconSource.h"
 
+#include "InputFile.h"
+
 #include "icons/IconTypes.h"
 #include "library/16BitReader.h"
 #include "library/IconLibrary.h"
@@ -37,7 +39,7 @@ namespace {
         QString name = iconNameOf(path);
         if (name.isEmpty())
             name = QStringLiteral("Icon 1"); // the library's default name for a first icon
-        IconFile file { path, FileKind::Ico, {}, {} };
+        IconFile file { path, FileKind::Ico, {}, {}, {} };
         file.icons.push_back({ name, std::move(icon) });
         return file;
     }
@@ -48,25 +50,26 @@ namespace {
         if (!module)
             throw Exception(
                 QStringLiteral("%1 is not a readable 32-bit or 64-bit Windows module.").arg(path));
-        IconFile file { path, module->is64Bit() ? FileKind::Pe32Plus : FileKind::Pe32, {}, {} };
-        for (const ResourceName& name : module->names(RT_GROUP_ICON)) {
+        IconFile file { path, module->is64Bit() ? FileKind::Pe32Plus : FileKind::Pe32, {}, {}, {} };
+        for (const ResourceVariant& group : module->variants(RT_GROUP_ICON)) {
             // As the library's reader does: a group whose header is not an icon's
             // still becomes an icon, without images.
             auto icon = std::make_unique<TAdvancedIcon>();
             try {
-                icon->LoadFromResource(*module, name);
+                icon->LoadFromResource(LanguageView(*module, group.language), group.name);
             } catch (const EResNotFound& error) {
                 file.problems << QStringLiteral("icon \"%1\" was left out: %2.")
-                                     .arg(resourceNameText(name), error.message());
+                                     .arg(resourceNameText(group.name), error.message());
                 continue;
             } catch (const EResourceOveruse&) {
                 throw; // the module as a whole names too much; no group is to blame
             } catch (const EReadError&) {
                 file.problems << QStringLiteral("icon \"%1\" was left out: its group is cut short.")
-                                     .arg(resourceNameText(name));
+                                     .arg(resourceNameText(group.name));
                 continue;
             }
-            file.icons.push_back({ resourceNameText(name), std::move(icon) });
+            file.icons.push_back({ resourceNameText(group.name), std::move(icon) });
+            file.languages.push_back(group.language);
         }
         return file;
     }
@@ -74,12 +77,14 @@ namespace {
     IconFile read16Bit(const QString& path, const QByteArray& bytes)
     {
         T16BitReader reader(path, bytes);
-        if (!reader.Load()) {
-            const QString reason = reader.ErrorMessage();
-            throw Exception(
-                reason.isEmpty() ? QStringLiteral("%1 is not a readable 16-bit module.").arg(path) : reason);
-        }
-        return { path, FileKind::Ne, std::move(reader.Icons), {} };
+        if (reader.Load())
+            return { path, FileKind::Ne, std::move(reader.Icons), {}, {} };
+        // A module without icons is a module all the same, and lists as one.
+        if (T16BitReader::HoldsNoIconGroups(bytes))
+            return { path, FileKind::Ne, {}, {}, {} };
+        const QString reason = reader.ErrorMessage();
+        throw Exception(
+            reason.isEmpty() ? QStringLiteral("%1 is not a readable 16-bit module.").arg(path) : reason);
     }
 
 } // namespace
@@ -106,6 +111,7 @@ QString iconNameOf(const QString& path)
 
 IconFile readIconFile(const QString& path)
 {
+    requireReadableFile(path);
     const QByteArray bytes = ReadWholeFile(path);
     bool is32Bit = false;
     if (IsModuleFile(bytes, is32Bit))

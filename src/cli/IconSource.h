@@ -17,6 +17,9 @@ struct IconFile {
     QString path;
     FileKind kind = FileKind::Ico;
     NamedIconList icons;
+    // A 32-bit module's icons: the language of each, in step with icons. A group held in
+    // several languages is one icon per language. Empty for other kinds.
+    std::vector<quint32> languages;
     // Groups that could not be read, each a sentence; the other icons are still here.
     QStringList problems;
 };
@@ -25,7 +28,8 @@ struct IconFile {
 // module (an .icl library is one or the other), an icon header is an .ico file and
 // gives one icon named after the file. Throws Exception with the reason otherwise.
 // A 32-bit module's group that names an absent picture is left out and noted in
-// problems, so that one broken group does not cost the others.
+// problems, so that one broken group does not cost the others. Each language of a
+// group takes its pictures in that language where the module has them.
 IconFile readIconFile(const QString& path);
 
 // The name an .ico file's icon takes: the file name without its folder and last

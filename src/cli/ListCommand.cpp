@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 namespace emblo {
 
@@ -44,13 +45,16 @@ namespace {
     QJsonObject fileJson(const IconFile& file)
     {
         QJsonArray icons;
-        for (const NamedIcon& named : file.icons) {
+        for (size_t k = 0; k < file.icons.size(); ++k) {
+            const NamedIcon& named = file.icons[k];
             QJsonArray images;
             const TIconImageList& list = named.icon->Images();
             for (uint16_t i = 0; i < list.Count(); ++i)
                 images.append(imageJson(*list.Get(i)));
-            icons.append(
-                QJsonObject { { QStringLiteral("name"), named.name }, { QStringLiteral("images"), images } });
+            QJsonObject icon { { QStringLiteral("name"), named.name }, { QStringLiteral("images"), images } };
+            if (k < file.languages.size())
+                icon.insert(QStringLiteral("language"), qint64(file.languages[k]));
+            icons.append(icon);
         }
         return QJsonObject {
             { QStringLiteral("file"), file.path },
@@ -82,10 +86,18 @@ namespace {
         QString text = QStringLiteral("%1: %2, %3\n")
                            .arg(printable(file.path), kindText(file.kind),
                                plural(qsizetype(file.icons.size()), "icon", "icons"));
-        for (const NamedIcon& named : file.icons) {
+        QMap<QString, int> uses;
+        for (const NamedIcon& named : file.icons)
+            ++uses[named.name];
+        for (size_t k = 0; k < file.icons.size(); ++k) {
+            const NamedIcon& named = file.icons[k];
             const TIconImageList& list = named.icon->Images();
-            text += QStringLiteral("  %1: %2\n")
-                        .arg(printable(named.name), plural(list.Count(), "image", "images"));
+            // A group held in several languages: each is listed, so say which is which.
+            const QString language = uses.value(named.name) > 1 && k < file.languages.size()
+                ? QStringLiteral(" (language %1)").arg(file.languages[k])
+                : QString();
+            text += QStringLiteral("  %1%2: %3\n")
+                        .arg(printable(named.name), language, plural(list.Count(), "image", "images"));
             for (uint16_t i = 0; i < list.Count(); ++i)
                 text += imageLine(*list.Get(i));
         }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QtEndian>
 
 namespace emblo::test {
 namespace {
@@ -56,6 +57,28 @@ namespace {
             const std::vector<IcoImage> images = icoImages(readFile(QDir(out).filePath(name)));
             ASSERT_EQ(images.size(), 1u) << name.toStdString();
             EXPECT_EQ(images[0].data.size(), 176);
+        }
+    }
+
+    TEST_F(ExtractCommand, EveryLanguageOfAGroupGetsAFileOfItsOwn)
+    {
+        // MAIN in German (a 16x16 picture) and in English (32x32), then OTHER.
+        const ToolRun run = runTool({ "extract", "-o", folder(), fixturePath("modules/two_languages.dll") });
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(filesIn(folder()), QStringList({ "MAIN-1033.ico", "MAIN.ico", "OTHER.ico" }));
+        struct Case {
+            const char* file;
+            int side;
+        };
+        for (const Case& c : { Case { "MAIN.ico", 16 }, Case { "MAIN-1033.ico", 32 }, Case { "OTHER.ico", 16 } }) {
+            SCOPED_TRACE(c.file);
+            QFile file(path(QLatin1String(c.file)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const std::vector<IcoImage> images = icoImages(file.readAll());
+            ASSERT_EQ(images.size(), 1u);
+            EXPECT_EQ(uint8_t(images[0].info[0]), c.side);
+            EXPECT_EQ(qFromLittleEndian<int32_t>(images[0].data.constData() + 4), c.side)
+                << "each language takes the picture of its own language";
         }
     }
 

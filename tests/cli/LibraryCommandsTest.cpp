@@ -81,7 +81,15 @@ namespace {
             const QJsonObject source = listJson({ fixturePath(module) }).at(0).toObject();
             const QJsonObject converted = listJson({ out }).at(0).toObject();
             EXPECT_EQ(converted.value("kind").toString(), "ne");
-            EXPECT_EQ(converted.value("icons"), source.value("icons"));
+            // A library has no languages; all else is kept.
+            QJsonArray icons = source.value("icons").toArray();
+            for (QJsonValueRef icon : icons) {
+                QJsonObject object = icon.toObject();
+                EXPECT_TRUE(object.contains("language"));
+                object.remove("language");
+                icon = object;
+            }
+            EXPECT_EQ(converted.value("icons"), icons);
         }
     }
 

@@ -1,8 +1,11 @@
 #include "CliTestSupport.h"
+#include "library/16BitWriter.h"
+#include "library/IconLibrary.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtEndian>
 
 namespace emblo::test {
 namespace {
@@ -56,6 +59,40 @@ namespace {
             EXPECT_EQ(last.value("colors").toInt(), 256);
             EXPECT_EQ(last.value("bytes").toInt(), 3752);
         }
+    }
+
+    TEST(ListCommand, EveryLanguageOfAGroupAndEveryNameOfASharedOneIsListed)
+    {
+        struct Case {
+            const char* file;
+            QStringList names;
+            QList<int> languages;
+            QList<int> widths;
+        };
+        const Case cases[] = {
+            { "modules/two_languages.dll", { "MAIN", "MAIN", "OTHER" }, { 1031, 1033, 1033 }, { 16, 32, 16 } },
+            { "modules/shared_language.dll", { "FIRST", "SECOND" }, { 1033, 1033 }, { 16, 16 } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const QJsonObject file = listJson({ fixturePath(QLatin1String(c.file)) }).at(0).toObject();
+            EXPECT_EQ(iconNames(file), c.names);
+            QList<int> languages;
+            QList<int> widths;
+            for (const QJsonValue& icon : file.value("icons").toArray()) {
+                languages << icon.toObject().value("language").toInt(-1);
+                widths << icon.toObject().value("images").toArray().at(0).toObject().value("width").toInt();
+            }
+            EXPECT_EQ(languages, c.languages);
+            EXPECT_EQ(widths, c.widths);
+        }
+        const QJsonObject ico = listJson({ ownIcon("A.ico") }).at(0).toObject();
+        EXPECT_FALSE(ico.value("icons").toArray().at(0).toObject().contains("language")) << "only modules have languages";
+
+        const ToolRun run = runTool({ "list", fixturePath("modules/two_languages.dll") });
+        for (const char* line : { "  MAIN (language 1031): 1 image\n", "  MAIN (language 1033): 1 image\n",
+                 "  OTHER: 1 image\n" })
+            EXPECT_TRUE(run.out.contains(QLatin1String(line))) << run.out.toStdString();
     }
 
     TEST(ListCommand, AnIcoFileIsOneIconNamedAfterTheFileFoundByItsHeader)
@@ -131,6 +168,59 @@ namespace {
         EXPECT_TRUE(lines.at(0).startsWith("emblo-lib: ") && lines.at(0).contains(text))
             << lines.at(0).toStdString();
         EXPECT_TRUE(lines.at(1).contains(missing)) << lines.at(1).toStdString();
+    }
+
+    TEST(ListCommand, AFileThatCannotBeOpenedSaysWhy)
+    {
+        const QTemporaryDir temp;
+        const QString locked = temp.filePath("locked.ico");
+        ASSERT_TRUE(QFile::copy(ownIcon("A.ico"), locked));
+        QFile::setPermissions(locked, QFileDevice::WriteOwner);
+        struct Case {
+            QString file;
+            const char* reason;
+        };
+        const Case cases[] = {
+            { temp.path(), "it is a folder" },
+            { temp.filePath("missing.dll"), "there is no such file" },
+            { locked, "there is no permission to read it" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.reason);
+            if (c.file == locked && QFile(locked).open(QIODevice::ReadOnly))
+                continue; // the superuser reads it all the same
+            const ToolRun run = runTool({ "list", c.file });
+            EXPECT_EQ(run.exitCode, 1);
+            ASSERT_EQ(run.errorLines().size(), 1) << run.err.toStdString();
+            EXPECT_TRUE(run.errorLines().at(0).endsWith(QStringLiteral("Cannot open file %1: %2.").arg(c.file, c.reason)))
+                << run.err.toStdString();
+        }
+    }
+
+    TEST(ListCommand, AModuleWithoutIconGroupsListsAsNoIcons)
+    {
+        // An .icl whose only group block is retyped as something else, as a 16-bit DLL without
+        // icons has; and a 32-bit module whose resource directory is empty.
+        const QTemporaryDir temp;
+        TIconLibrary library;
+        auto icon = std::make_unique<TAdvancedIcon>();
+        icon->LoadFromFile(ownIcon("A.ico"));
+        library.Icons.AddIcon(QStringLiteral("A"), std::move(icon));
+        QByteArray ne = T16BitWriter(library).Build(QStringLiteral("plain.icl"));
+        ASSERT_EQ(qFromLittleEndian<uint16_t>(ne.constData() + 194), 0x800E);
+        qToLittleEndian(uint16_t(0x8005), ne.data() + 194);
+        const QString plain = temp.filePath("plain.dll");
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ne);
+        file.close();
+        for (const QString& module : { plain, fixturePath("cli/no_icons.dll") }) {
+            SCOPED_TRACE(module.toStdString());
+            const ToolRun run = runTool({ "list", module });
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+            EXPECT_TRUE(run.out.endsWith(", 0 icons\n")) << run.out.toStdString();
+        }
     }
 
     TEST(ListCommand, AGroupNamingAnAbsentPictureIsLeftOutAndTheOthersListed)
