@@ -1,5 +1,7 @@
 #include "IconImage.h"
 
+#include "icons/PictureFacts.h"
+
 #include "platform/ByteReader.h"
 #include "platform/Streams.h"
 #include "shared/Bitmap.h"
@@ -24,15 +26,14 @@ void TIconImage::SetPicture(const TIconImageInfo& info, QByteArray data)
 
 void TIconImage::ApplySizeRule()
 {
-    ByteReader in(data_);
-    in.seek(4);
-    const int32_t width = in.i32();
-    const int32_t height = int32_t(in.u32() >> 1);
-    if (!in.ok())
+    // Width and height each as the picture's own header states them, stored as the
+    // directory stores them: the low 8 bits, so 256 gives 0. Real pictures are not
+    // always square (76x24, 194x313), and a square entry would misstate them.
+    const PictureFacts facts = pictureFacts(*this);
+    if (!facts.fromHeader)
         return;
-    const auto side = uint8_t(std::min(width, height) & 0xFF);
-    info_.Width = side;
-    info_.Height = side;
+    info_.Width = uint8_t(facts.width & 0xFF);
+    info_.Height = uint8_t(facts.height & 0xFF);
 }
 
 std::unique_ptr<TIconImage> TIconImage::CreateCopy(const TIconImage& source)
@@ -55,8 +56,11 @@ void TIconImage::Draw(TCanvas& canvas, int x, int y) const
     const IconHandle& handle = GetHandle();
     if (handle.isNull())
         return;
-    const int width = info_.Width ? info_.Width : handle.width();
-    const int height = info_.Height ? info_.Height : handle.height();
+    // An entry holds only the low 8 bits of each side: where they are the picture's own,
+    // the picture is drawn at its whole size (0 for 256, 57 for 313).
+    auto side = [](int stored, int own) { return stored == 0 || stored == (own & 0xFF) ? own : stored; };
+    const int width = side(info_.Width, handle.width());
+    const int height = side(info_.Height, handle.height());
     TBitmap& bitmap = canvas.Bitmap();
     handle.draw(bitmap.Image(), x, y, width, height);
     bitmap.Modified(QRect(x, y, width, height));

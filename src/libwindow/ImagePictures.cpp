@@ -1,6 +1,7 @@
 #include "libwindow/ImagePictures.h"
 
 #include "icons/IconImage.h"
+#include "icons/PictureFacts.h"
 #include "platform/ByteReader.h"
 #include "platform/IconHandle.h"
 #include "shared/Bitmap.h"
@@ -58,6 +59,10 @@ namespace {
 
 QSize ImageDisplaySize(const TIconImage& image)
 {
+    // The entry holds only the low 8 bits of each side; the picture's header the size.
+    const PictureFacts facts = pictureFacts(image);
+    if (facts.fromHeader && usableSide(facts.width) && usableSide(facts.height))
+        return QSize(facts.width, facts.height);
     const TIconImageInfo& info = image.Info();
     if (info.Width != 0 && info.Height != 0)
         return QSize(info.Width, info.Height);

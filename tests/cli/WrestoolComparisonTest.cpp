@@ -129,7 +129,7 @@ namespace {
     TEST(WrestoolComparison, TheProjectsModulesReadAlike)
     {
         const char* modules[] = { "pe/groups32.dll", "pe/groups64.dll", "modules/far_stub.dll",
-            "modules/shared_language.dll", "modules/two_languages.dll" };
+            "modules/odd_sizes.dll", "modules/shared_language.dll", "modules/two_languages.dll" };
         for (const char* module : modules) {
             QTemporaryDir scratch;
             compareModule(fixturePath(QLatin1String(module)), scratch.path());

@@ -3,6 +3,8 @@
 #include "platform/Streams.h"
 #include "shared/Bitmap.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace emblo {
@@ -21,6 +23,17 @@ namespace {
         return bytes;
     }
 
+    QByteArray pngBytes(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(qRgba(10, 20, 30, 255));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
     struct SizeCase {
         const char* what;
         QByteArray picture;
@@ -33,9 +46,13 @@ namespace {
         return {
             { "32 x 32", headerWithSize(32, 64), 32, 32 },
             { "256 x 256 gives 0", headerWithSize(256, 512), 0, 0 },
-            { "16 wide, height field 64", headerWithSize(16, 64), 16, 16 },
-            { "48 wide, 16 tall", headerWithSize(48, 32), 16, 16 },
-            { "odd height field rounds down", headerWithSize(40, 41), 20, 20 },
+            { "16 wide, height field 64", headerWithSize(16, 64), 16, 32 },
+            { "48 wide, 16 tall", headerWithSize(48, 32), 48, 16 },
+            { "76 x 24", headerWithSize(76, 48), 76, 24 },
+            { "194 x 313 keeps the low 8 bits", headerWithSize(194, 626), 194, 313 & 0xFF },
+            { "odd height field rounds down", headerWithSize(40, 41), 40, 20 },
+            { "PNG 194 x 313", pngBytes(194, 313), 194, 313 & 0xFF },
+            { "PNG 32 x 32", pngBytes(32, 32), 32, 32 },
             // Fewer than 12 bytes: the entry's own values stay (5 and 7 below).
             { "picture too short for the rule", QByteArray(11, '\x40'), 5, 7 },
         };

@@ -1,6 +1,8 @@
 #include "LibWindowFixture.h"
 #include "shared/Bitmap.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QtEndian>
 
 namespace emblo::test {
@@ -55,6 +57,44 @@ namespace {
         }
         EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(5, 5), clWhite)
             << "the editor's picture is untouched";
+    }
+
+    TEST_F(ExportFixture, CopyToEditorGoesByThePicturesOwnSizeNotItsEntry)
+    {
+        // Entries that misstate: a 32x16 picture listed as 32x32, a 32x32 PNG and a 32x32
+        // bitmap listed as 0x0 (256).
+        auto imageWithEntry = [](const QByteArray& bytes, uint8_t side) {
+            TIconImageInfo info { side, side, 0, 0, 1, 32, uint32_t(bytes.size()) };
+            auto icon = std::make_unique<TAdvancedIcon>();
+            icon->Images().Add(std::make_unique<TIconImage>(info, bytes));
+            return icon;
+        };
+        QImage green(32, 32, QImage::Format_ARGB32);
+        green.fill(qRgba(0, 255, 0, 255));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        green.save(&buffer, "PNG");
+        struct Case {
+            const char* what;
+            QByteArray picture;
+            uint8_t entrySide;
+            bool accepted;
+        };
+        const Case cases[] = {
+            { "32x16 listed as 32x32", pictureBytes(32, 16, qRgb(0, 0, 255)), 32, false },
+            { "32x32 PNG listed as 256", png, 0, true },
+            { "32x32 bitmap listed as 256", pictureBytes(32, 32, qRgb(0, 0, 255)), 0, true },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            dialogs->messages.clear();
+            dialogs->questionAnswers = { Answer::Discard }; // the copy before is not saved
+            showOnly(imageWithEntry(c.picture, c.entrySide));
+            window->ButtonEditIconImageClick();
+            EXPECT_EQ(dialogs->messages.isEmpty(), c.accepted);
+        }
+        EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(5, 5), clBlue) << "the last accepted picture";
     }
 
     TEST_F(ExportFixture, CopyToEditorDrawsTheImageOverWhiteIntoTheEditorsPicture)

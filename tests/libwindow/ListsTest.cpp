@@ -65,7 +65,8 @@ namespace {
         stated.BytesInRes = uint32_t(pngBytes.size());
         stated.Width = 16;
         stated.Height = 16;
-        EXPECT_EQ(ImageDisplaySize(TIconImage(stated, pngBytes)), QSize(16, 16));
+        // An entry holds only the low 8 bits of each side: the picture's header says the size.
+        EXPECT_EQ(ImageDisplaySize(TIconImage(stated, pngBytes)), QSize(48, 40));
     }
 
     TEST(PlaceListItem, CentresTheImageInA60PixelColumnAndTheTextOnItsHeight)
