@@ -3,6 +3,7 @@
 #include "editor/EmbloU.h"
 #include "libwindow/EmbloLibU.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/ApplicationTitle.h"
 #include "startup_probe.h"
 
 #include <memory>

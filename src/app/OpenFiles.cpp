@@ -2,8 +2,9 @@
 
 #include "editor/EmbloU.h"
 #include "libwindow/EmbloLibU.h"
-#include "platform/widgets/Application.h"
+#include "platform/widgets/ApplicationTitle.h"
 #include "platform/widgets/DialogService.h"
+#include "platform/widgets/Guarded.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -12,10 +12,11 @@
 #include "editor/zbBitmapFX.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
-#include "platform/widgets/Application.h"
+#include "platform/widgets/ApplicationTitle.h"
 #include "platform/widgets/ColorPickerButton.h"
 #include "platform/widgets/DialogService.h"
 #include "platform/widgets/DroppedFiles.h"
+#include "platform/widgets/Guarded.h"
 #include "platform/widgets/HelpViewer.h"
 #include "shared/Bitmap.h"
 #include "shared/GifExport.h"
@@ -105,11 +106,6 @@ namespace {
     }
 
 } // namespace
-
-QString ApplicationTitle()
-{
-    return QStringLiteral("Emblo 5");
-}
 
 TEmbloF* EmbloF()
 {

@@ -21,9 +21,6 @@ class TColorPickerButton;
 class TImage;
 struct TFont;
 
-// The program's title: the caption of its message boxes.
-QString ApplicationTitle();
-
 // The editor window: one 32x32 picture, drawn in a view magnified eight times. The
 // document and the drawing settings are the editor unit's values (namespace EmbloU
 // below), not fields of this class; the window holds its controls and runs the commands.

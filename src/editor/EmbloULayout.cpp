@@ -3,8 +3,8 @@
 
 #include "editor/Glyphs.h"
 #include "editor/ImageControl.h"
-#include "platform/widgets/Application.h"
 #include "platform/widgets/ColorPickerButton.h"
+#include "platform/widgets/Guarded.h"
 #include "platform/widgets/MenuItems.h"
 
 #include <QButtonGroup>

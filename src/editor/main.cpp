@@ -6,6 +6,7 @@
 #include "editor/EmbloU.h"
 #include "libwindow/EmbloLibU.h"
 #include "platform/widgets/Application.h"
+#include "platform/widgets/ApplicationTitle.h"
 
 #include <cstdio>
 #include <memory>

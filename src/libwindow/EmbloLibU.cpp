@@ -4,9 +4,9 @@
 #include "library/IconLibrary.h"
 #include "libwindow/ImagePictures.h"
 #include "libwindow/ListPictures.h"
-#include "platform/widgets/Application.h"
 #include "platform/widgets/DialogService.h"
 #include "platform/widgets/DroppedFiles.h"
+#include "platform/widgets/Guarded.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>

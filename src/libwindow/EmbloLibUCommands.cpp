@@ -8,6 +8,7 @@
 #include "libwindow/ImagePictures.h"
 #include "platform/PngPicture.h"
 #include "platform/Streams.h"
+#include "platform/widgets/ApplicationTitle.h"
 #include "platform/widgets/DialogService.h"
 #include "shared/Bitmap.h"
 #include "shared/GifExport.h"

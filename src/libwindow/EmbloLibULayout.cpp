@@ -1,7 +1,7 @@
 // The library window's controls and menus, placed as designed.
 #include "libwindow/EmbloLibU.h"
 
-#include "platform/widgets/Application.h"
+#include "platform/widgets/Guarded.h"
 #include "platform/widgets/MenuItems.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "platform/widgets/DialogService.h"
 #include "platform/Exception.h"
-#include "platform/widgets/Application.h"
+#include "platform/widgets/Guarded.h"
 #include "platform/widgets/HelpViewer.h"
 #include "platform/widgets/QtDialogService.h"
 #include "platform/widgets/ScriptedDialogService.h"
@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 

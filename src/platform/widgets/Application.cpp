@@ -2,17 +2,9 @@
 
 #include "platform/Exception.h"
 #include "platform/FileSizeSignal.h"
-#include "platform/widgets/DialogService.h"
+#include "platform/widgets/Guarded.h"
 
 namespace emblo {
-
-void showException(const std::exception& error)
-{
-    const auto* ours = dynamic_cast<const Exception*>(&error);
-    const QString text = ours ? ours->message() : QString::fromLocal8Bit(error.what());
-    dialogs().message(
-        QApplication::activeWindow(), QApplication::applicationName(), text, MessageKind::Error);
-}
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)

@@ -1,31 +1,12 @@
 #pragma once
 
 #include <QApplication>
-#include <exception>
-#include <utility>
 
 namespace emblo {
 
-// Shows an error that reached the application's one error handler: a message box
-// captioned with the application's title that holds the error's message.
-void showException(const std::exception& error);
-
-// Wraps a handler so that an exception leaving it is shown by showException and goes no
-// further: connected handlers then never throw through Qt's own code.
-template <typename Handler> auto guarded(Handler handler)
-{
-    return [handler = std::move(handler)]() mutable {
-        try {
-            handler();
-        } catch (const std::exception& error) {
-            showException(error);
-        }
-    };
-}
-
 // The program's application object. An exception that leaves any event handler is
-// caught here, shown with showException, and the program goes on with the state
-// that the handler had reached.
+// caught here, shown with showException (platform/widgets/Guarded.h), and the program
+// goes on with the state that the handler had reached.
 class Application : public QApplication {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/Application.h"
+#include "platform/widgets/Guarded.h"
 
 #include <QAction>
 #include <QKeySequence>
