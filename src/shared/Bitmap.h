@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/Colors.h"
 #include "platform/Exception.h"
 #include "shared/Canvas.h"
-#include "shared/Colors.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/Colors.h"
+#include "platform/Colors.h"
 
 #include <QImage>
 #include <vector>

@@ -28,38 +28,28 @@ namespace {
 
 } // namespace
 
-const QList<quint32>& TColorPickerButton::standardColors()
+const QList<TColor>& TColorPickerButton::standardColors()
 {
     // The sixteen colours of the classic palette, black to white.
-    static const QList<quint32> colors = {
-        0x000000,
-        0x000080,
-        0x008000,
-        0x008080,
-        0x800000,
-        0x800080,
-        0x808000,
-        0x808080,
-        0xC0C0C0,
-        0x0000FF,
-        0x00FF00,
-        0x00FFFF,
-        0xFF0000,
-        0xFF00FF,
-        0xFFFF00,
-        0xFFFFFF,
+    static const QList<TColor> colors = {
+        clBlack,
+        clMaroon,
+        clGreen,
+        clOlive,
+        clNavy,
+        clPurple,
+        clTeal,
+        clGray,
+        clSilver,
+        clRed,
+        clLime,
+        clYellow,
+        clBlue,
+        clFuchsia,
+        clAqua,
+        clWhite,
     };
     return colors;
-}
-
-QColor TColorPickerButton::toQColor(quint32 color)
-{
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
-quint32 TColorPickerButton::fromQColor(const QColor& color)
-{
-    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
 }
 
 TColorPickerButton::TColorPickerButton(QWidget* parent)
@@ -73,7 +63,7 @@ TColorPickerButton::TColorPickerButton(QWidget* parent)
     updateFace();
 }
 
-void TColorPickerButton::SetSelectionColor(quint32 color)
+void TColorPickerButton::SetSelectionColor(TColor color)
 {
     color &= 0xFFFFFF;
     if (color == selectionColor_)
@@ -91,14 +81,14 @@ void TColorPickerButton::buildMenu()
     auto* layout = new QGridLayout(grid);
     layout->setSpacing(2);
     layout->setContentsMargins(4, 4, 4, 4);
-    const QList<quint32>& colors = standardColors();
+    const QList<TColor>& colors = standardColors();
     for (int i = 0; i < colors.size(); ++i) {
-        const quint32 color = colors[i];
+        const TColor color = colors[i];
         auto* button = new QToolButton(grid);
         button->setObjectName(QStringLiteral("swatch%1").arg(color, 6, 16, QLatin1Char('0')));
         button->setAutoRaise(true);
         button->setIconSize(QSize(kSwatchSize, kSwatchSize));
-        button->setIcon(swatch(toQColor(color), QSize(kSwatchSize, kSwatchSize)));
+        button->setIcon(swatch(ToQColor(color), QSize(kSwatchSize, kSwatchSize)));
         connect(button, &QToolButton::clicked, this, [this, color] {
             menu_->close();
             SetSelectionColor(color);
@@ -117,9 +107,9 @@ void TColorPickerButton::buildMenu()
 
 void TColorPickerButton::chooseMoreColors()
 {
-    const std::optional<QColor> chosen = dialogs().chooseColor(window(), toQColor(selectionColor_));
+    const std::optional<QColor> chosen = dialogs().chooseColor(window(), ToQColor(selectionColor_));
     if (chosen && chosen->isValid())
-        SetSelectionColor(fromQColor(*chosen));
+        SetSelectionColor(FromQColor(*chosen));
 }
 
 void TColorPickerButton::resizeEvent(QResizeEvent* event)
@@ -133,7 +123,7 @@ void TColorPickerButton::updateFace()
     // A colour bar as wide as the face allows, beside the drop-down arrow.
     const QSize bar(qMax(16, width() - 28), 12);
     setIconSize(bar);
-    setIcon(swatch(toQColor(selectionColor_), bar));
+    setIcon(swatch(ToQColor(selectionColor_), bar));
 }
 
 } // namespace emblo
