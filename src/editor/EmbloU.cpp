@@ -115,6 +115,9 @@ TEmbloF* EmbloF()
 TEmbloF::TEmbloF(QWidget* parent)
     : QMainWindow(parent)
 {
+    // A second window would reset the unit's values under the first one's controls.
+    if (instance != nullptr)
+        qFatal("A second editor window was made while one exists.");
     instance = this;
     buildWindow();
     setAcceptDrops(true);
@@ -589,6 +592,16 @@ bool TEmbloF::ReplacePicture(const TBitmap& picture)
     RebuildView();
     // A picture from elsewhere is a drawing not yet saved anywhere.
     setDocument(QString(), true);
+    return true;
+}
+
+bool TEmbloF::LoadPicture(const TBitmap& picture)
+{
+    if (!ReplacePicture(picture))
+        return false;
+    show();
+    raise();
+    activateWindow();
     return true;
 }
 

@@ -24,6 +24,8 @@ struct TFont;
 // The editor window: one 32x32 picture, drawn in a view magnified eight times. The
 // document and the drawing settings are the editor unit's values (namespace EmbloU
 // below), not fields of this class; the window holds its controls and runs the commands.
+// Those values exist once, so a second editor window while one exists is a fault that
+// stops the program.
 class TEmbloF : public QMainWindow {
     Q_OBJECT
 
@@ -56,6 +58,9 @@ public:
     // Replaces the picture by a 32x32 bitmap from elsewhere (the library window) after
     // asking about unsaved changes; false when the user kept them.
     bool ReplacePicture(const TBitmap& picture);
+    // ReplacePicture, then the window comes to the front with the picture: what the
+    // library window's "Edit" asks for.
+    bool LoadPicture(const TBitmap& picture);
 
     // The drawing was changed since it was last opened or saved (the title shows a mark),
     // and the file it was last opened from or saved to, empty for none.

@@ -32,6 +32,11 @@ TEmbloLibF::~TEmbloLibF()
     FormDestroy();
 }
 
+void TEmbloLibF::SetPictureEditor(PictureEditor editor)
+{
+    editPicture_ = std::move(editor);
+}
+
 void TEmbloLibF::FormCreate()
 {
     CurrentIcon = std::make_unique<TAdvancedIcon>();

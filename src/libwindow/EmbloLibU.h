@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -30,6 +31,11 @@ class TEmbloLibF : public QMainWindow {
 public:
     explicit TEmbloLibF(QWidget* parent = nullptr);
     ~TEmbloLibF() override;
+
+    // Where "Edit" sends the selected 32x32 image, drawn into a picture: the editor, as the
+    // program's entry wires it. Without one, "Edit" does nothing.
+    using PictureEditor = std::function<void(const TBitmap& picture)>;
+    void SetPictureEditor(PictureEditor editor);
 
     // The list operations.
     void ShowLibrary();
@@ -134,7 +140,6 @@ private:
     TextPlace drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list, int index,
         TCanvas& canvas, const TRect& rect) const;
     void reportUnreadLibrary(const QString& fileName);
-    void raiseEditor(QWidget* editor);
     bool saveLibrary();
     bool loadLibrary(const QString& fileName);
     void setLibraryChanged(bool changed);
@@ -156,6 +161,7 @@ private:
     std::unique_ptr<TIconImage> CopiedImage;
     bool ImageCopied = false;
     bool libraryChanged_ = false;
+    PictureEditor editPicture_;
 };
 
 namespace EmbloLibU {

@@ -1,7 +1,6 @@
 // The commands of the library window's buttons and menus.
 #include "libwindow/EmbloLibU.h"
 
-#include "editor/EmbloU.h"
 #include "icons/AdvancedIcon.h"
 #include "icons/IconFromPictures.h"
 #include "library/IconLibrary.h"
@@ -290,23 +289,11 @@ void TEmbloLibF::ButtonEditIconImageClick()
             MessageKind::Plain);
         return;
     }
-    TEmbloF* editor = EmbloF();
-    if (editor == nullptr)
+    if (!editPicture_)
         return;
     TBitmap picture(32, 32);
     image->Draw(picture.Canvas(), 0, 0);
-    if (editor->ReplacePicture(picture))
-        raiseEditor(editor);
-}
-
-void TEmbloLibF::raiseEditor(QWidget* editor)
-{
-    // The picture control shows the editor's bitmap; it repaints with its new pixels.
-    if (auto* picture = editor->findChild<QWidget*>(QStringLiteral("Editor")))
-        picture->update();
-    editor->show();
-    editor->raise();
-    editor->activateWindow();
+    editPicture_(picture);
 }
 
 void TEmbloLibF::btnsavebmpClick()

@@ -122,11 +122,10 @@ namespace {
 
     TEST_F(FilesFromTheDesktopTest, FilesDroppedOnEitherWindowOpenAsOnTheCommandLine)
     {
-        OpenDroppedFiles(*editor, *window);
-        drop(window.get(), { bitmap(QStringLiteral("red.bmp"), clRed) });
+        drop(window, { bitmap(QStringLiteral("red.bmp"), clRed) });
         EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(5, 5), clRed);
         const QString icl = library(QStringLiteral("two.icl"));
-        drop(editor.get(), { icl });
+        drop(editor, { icl });
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(iconNames(), QStringList({ "first", "second" }));
         EXPECT_TRUE(dialogs->messages.isEmpty());
@@ -136,7 +135,7 @@ namespace {
         text.setText(QStringLiteral("hello"));
         text.setUrls({ QUrl(QStringLiteral("https://example.org/a.ico")) });
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(editor.get(), &enter);
+        QApplication::sendEvent(editor, &enter);
         EXPECT_FALSE(enter.isAccepted());
     }
 

@@ -412,5 +412,14 @@ namespace {
         EXPECT_EQ(EmbloF(), nullptr);
     }
 
+    TEST_F(EditorWindowTest, ASecondWindowStopsTheProgram)
+    {
+        // The editor's values exist once; a second window would reset them under the first.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        open();
+        EXPECT_DEATH({ TEmbloF second; }, "A second editor window was made while one exists");
+        EXPECT_EQ(EmbloF(), window.get());
+    }
+
 } // namespace
 } // namespace emblo::test

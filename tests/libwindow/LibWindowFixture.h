@@ -2,6 +2,7 @@
 
 #include "../platform/IconBytes.h"
 #include "TestSupport.h"
+#include "app/ProgramWindows.h"
 #include "editor/EmbloU.h"
 #include "icons/AdvancedIcon.h"
 #include "library/IconLibrary.h"
@@ -63,15 +64,14 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         EmbloU::SetSettingsFileName(dir.filePath(QStringLiteral("emblo.ini")));
-        editor = std::make_unique<TEmbloF>();
-        window = std::make_unique<TEmbloLibF>();
-        editor->SetLibraryWindow(window.get());
+        windows = std::make_unique<ProgramWindows>();
+        editor = &windows->Editor();
+        window = &windows->Library();
     }
 
     void TearDown() override
     {
-        window.reset();
-        editor.reset();
+        windows.reset();
         EmbloU::SetSettingsFileName(QString());
     }
 
@@ -131,8 +131,10 @@ protected:
 
     QTemporaryDir dir;
     ScopedScriptedDialogs dialogs;
-    std::unique_ptr<TEmbloF> editor;
-    std::unique_ptr<TEmbloLibF> window;
+    // Made and wired as the program makes them.
+    std::unique_ptr<ProgramWindows> windows;
+    TEmbloF* editor = nullptr;
+    TEmbloLibF* window = nullptr;
 };
 
 } // namespace emblo::test

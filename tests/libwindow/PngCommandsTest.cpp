@@ -57,7 +57,7 @@ namespace {
         EXPECT_EQ(saveIcon->width(), 100) << "the designed buttons keep their width";
         const auto* sortSize = window->findChild<QPushButton*>(QStringLiteral("ButtonSizeSort"));
         ASSERT_NE(sortSize, nullptr);
-        EXPECT_EQ(saveIcon->mapTo(window.get(), QPoint(0, 0)).x(), sortSize->mapTo(window.get(), QPoint(0, 0)).x())
+        EXPECT_EQ(saveIcon->mapTo(window, QPoint(0, 0)).x(), sortSize->mapTo(window, QPoint(0, 0)).x())
             << "and their place in the column";
         int lastBottom = saveIcon->geometry().bottom();
         for (const char* name : { "ButtonAddPng", "ButtonSavePng" }) {

@@ -3,13 +3,12 @@
 // Files named on the command line or dropped on a window open in the window for them.
 #include "app/CommandLine.h"
 #include "app/OpenFiles.h"
+#include "app/ProgramWindows.h"
 #include "editor/EmbloU.h"
-#include "libwindow/EmbloLibU.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ApplicationTitle.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -51,15 +50,8 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    auto editor = std::make_unique<emblo::TEmbloF>();
-    auto library = std::make_unique<emblo::TEmbloLibF>();
-    editor->SetLibraryWindow(library.get());
-    emblo::OpenDroppedFiles(*editor, *library);
-    editor->show();
-    emblo::OpenFiles(*editor, *library, line.files);
-
-    const int result = app.exec();
-    library.reset();
-    editor.reset();
-    return result;
+    emblo::ProgramWindows windows;
+    windows.Editor().show();
+    emblo::OpenFiles(windows.Editor(), windows.Library(), line.files);
+    return app.exec();
 }

@@ -1,0 +1,26 @@
+#include "app/ProgramWindows.h"
+
+#include "app/OpenFiles.h"
+#include "editor/EmbloU.h"
+#include "libwindow/EmbloLibU.h"
+
+namespace emblo {
+
+ProgramWindows::ProgramWindows()
+    : editor_(std::make_unique<TEmbloF>())
+    , library_(std::make_unique<TEmbloLibF>())
+{
+    editor_->SetLibraryWindow(library_.get());
+    library_->SetPictureEditor(
+        [editor = editor_.get()](const TBitmap& picture) { editor->LoadPicture(picture); });
+    OpenDroppedFiles(*editor_, *library_);
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    // The library window goes first: its "Edit" refers to the editor.
+    library_.reset();
+    editor_.reset();
+}
+
+} // namespace emblo
