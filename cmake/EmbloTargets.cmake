@@ -1,11 +1,15 @@
 # One static library per source folder: every .cpp in the folder belongs to it.
 # Adding a file needs no edit here; CONFIGURE_DEPENDS re-globs at build time.
+#   emblo_library(name folder PUBLIC what-its-headers-include... PRIVATE what-only-its-sources-include...)
+# A folder links exactly the folders it includes (scripts/check_layers.py checks this).
+# Every header is included by its path below src/, so that one folder is the include
+# path of all of them.
 function(emblo_library name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h ${folder}/*.ui ${folder}/*.qrc)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${name} STATIC ${sources} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_link_libraries(${name} ${ARGN})
 endfunction()
 
 # One test program per tests/ folder, run through CTest, headless.
