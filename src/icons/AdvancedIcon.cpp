@@ -26,7 +26,7 @@ bool TAdvancedIcon::ReadHeader(TStream& stream, uint16_t& count)
     // No more slots than the rest of the stream has entries for (14 bytes each at the
     // least), so a short file claiming 65535 images reserves nothing it cannot fill.
     const int64_t entriesThere = stream.Remaining() / TGroupIconDirEntry::Size;
-    images_.SetCapacity(uint16_t(std::min<int64_t>(count, entriesThere)));
+    images_.SetCapacity(int(std::min<int64_t>(count, entriesThere)));
     return true;
 }
 

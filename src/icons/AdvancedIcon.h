@@ -14,7 +14,8 @@ class TStream;
 
 // The ordered images of one icon; the list owns them. Count and Capacity are 16-bit,
 // so a list holds at most 65535 images. Beyond the reserved slots the array grows by
-// exactly one slot per added image.
+// exactly one slot per added image. Indexes are ints, as callers hold them, and are
+// checked as ints: no index beyond 16 bits can wrap round to a valid one.
 class TIconImageList {
 public:
     static constexpr int MaxCount = 65535;
@@ -26,19 +27,20 @@ public:
 
     uint16_t Count() const { return count_; }
     uint16_t Capacity() const { return uint16_t(items_.size()); }
-    // Never below Count; 0 releases the array.
-    void SetCapacity(uint16_t newCapacity);
+    // Never below Count; 0 releases the array. A capacity beyond MaxCount throws
+    // std::out_of_range and changes nothing.
+    void SetCapacity(int newCapacity);
 
     // Appends, taking ownership (nullptr is ignored). A list already holding 65535 images refuses with an
     // error and stays as it was.
     void Add(std::unique_ptr<TIconImage> image);
-    // The image at the index, or nullptr at or beyond Count.
-    TIconImage* Get(uint16_t index) const;
-    // Removes and frees; an index at or beyond Count changes nothing. Capacity stays.
-    void Delete(uint16_t index) { Remove(index); }
-    // Removes and hands the image back (nullptr at or beyond Count); dropping the
-    // result frees it. Capacity stays.
-    std::unique_ptr<TIconImage> Remove(uint16_t index);
+    // The image at the index, or nullptr for a negative index or one at or beyond Count.
+    TIconImage* Get(int index) const;
+    // Removes and frees; an index outside the list changes nothing. Capacity stays.
+    void Delete(int index) { Remove(index); }
+    // Removes and hands the image back (nullptr for an index outside the list);
+    // dropping the result frees it. Capacity stays.
+    std::unique_ptr<TIconImage> Remove(int index);
     // Frees every image in order and releases the array.
     void Clear();
 
@@ -51,6 +53,8 @@ public:
     static int CompareByColors(const TIconImage& a, const TIconImage& b);
 
 private:
+    bool holds(int index) const { return index >= 0 && index < count_; }
+
     using Compare = int (*)(const TIconImage&, const TIconImage&);
     void Sort(Compare compare);
     void QuickSort(int left, int right, Compare compare);

@@ -1,7 +1,9 @@
 #include "AdvancedIcon.h"
 
 #include "platform/Exception.h"
+#include "platform/Narrowing.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace emblo {
@@ -19,15 +21,14 @@ namespace {
 
 } // namespace
 
-void TIconImageList::SetCapacity(uint16_t newCapacity)
+void TIconImageList::SetCapacity(int newCapacity)
 {
-    if (newCapacity < count_)
-        newCapacity = count_;
-    if (newCapacity == 0) {
+    const uint16_t wanted = checkedNarrow<uint16_t>(std::max<int>(newCapacity, count_));
+    if (wanted == 0) {
         std::vector<std::unique_ptr<TIconImage>>().swap(items_);
         return;
     }
-    items_.resize(newCapacity);
+    items_.resize(wanted);
 }
 
 void TIconImageList::Add(std::unique_ptr<TIconImage> image)
@@ -37,23 +38,23 @@ void TIconImageList::Add(std::unique_ptr<TIconImage> image)
     if (count_ == MaxCount)
         throw Exception(QStringLiteral("An icon cannot hold more than %1 images.").arg(MaxCount));
     if (count_ + 1 > Capacity())
-        SetCapacity(uint16_t(count_ + 1));
+        SetCapacity(count_ + 1);
     items_[count_] = std::move(image);
     ++count_;
 }
 
-TIconImage* TIconImageList::Get(uint16_t index) const
+TIconImage* TIconImageList::Get(int index) const
 {
-    return index < count_ ? items_[index].get() : nullptr;
+    return holds(index) ? items_[size_t(index)].get() : nullptr;
 }
 
-std::unique_ptr<TIconImage> TIconImageList::Remove(uint16_t index)
+std::unique_ptr<TIconImage> TIconImageList::Remove(int index)
 {
-    if (index >= count_)
+    if (!holds(index))
         return nullptr;
-    std::unique_ptr<TIconImage> removed = std::move(items_[index]);
-    for (uint16_t i = index; i + 1 < count_; ++i)
-        items_[i] = std::move(items_[i + 1]);
+    std::unique_ptr<TIconImage> removed = std::move(items_[size_t(index)]);
+    for (int i = index; i + 1 < count_; ++i)
+        items_[size_t(i)] = std::move(items_[size_t(i + 1)]);
     --count_;
     return removed;
 }

@@ -3,6 +3,7 @@
 #include "library/IconLibrary.h"
 #include "library/LibraryErrors.h"
 #include "library/Windows1252.h"
+#include "platform/Narrowing.h"
 #include "platform/Streams.h"
 
 #include <QtEndian>
@@ -137,20 +138,20 @@ void T16BitWriter::WriteResourceTable(TMemoryStream& stream)
     stream.WriteU16(0); // alignment shift, set by ComputeAlignShift
     const int icons = library_.Icons.Count();
     stream.WriteU16(kIntegerId | 14);
-    stream.WriteU16(uint16_t(icons));
+    stream.WriteU16(checkedNarrow<uint16_t>(icons));
     stream.WriteU32(0);
     groupEntryPos_.clear();
     for (int i = 1; i <= icons; ++i) {
         groupEntryPos_.push_back(stream.Position());
-        writeEntryPlaceholder(stream, uint16_t(i));
+        writeEntryPlaceholder(stream, checkedNarrow<uint16_t>(i));
     }
     stream.WriteU16(kIntegerId | 3);
-    stream.WriteU16(uint16_t(totalImages_));
+    stream.WriteU16(checkedNarrow<uint16_t>(totalImages_));
     stream.WriteU32(0);
     iconEntryPos_.clear();
     for (int j = 1; j <= totalImages_; ++j) {
         iconEntryPos_.push_back(stream.Position());
-        writeEntryPlaceholder(stream, uint16_t(j));
+        writeEntryPlaceholder(stream, checkedNarrow<uint16_t>(j));
     }
     stream.WriteU16(0);
 }
@@ -160,12 +161,15 @@ void T16BitWriter::WriteNames(TMemoryStream& stream)
     // One table serves as the resident-name table and as the resource names area.
     const int64_t here = stream.Position();
     stream.SetPosition(kNamesFieldPos);
+    // TODO: with thousands of icons the resource table passes 64 KiB and this 16-bit
+    // offset wraps round. Our reader finds the names through the resource table and
+    // reads such a library back, but the field itself is then wrong.
     stream.WriteU16(uint16_t(here - kNeHeader));
     stream.SetPosition(here);
     stream.WriteU8(3);
     stream.WriteBytes("ICL");
     for (const QByteArray& name : names_) {
-        stream.WriteU8(uint8_t(name.size()));
+        stream.WriteU8(checkedNarrow<uint8_t>(name.size()));
         stream.WriteBytes(name);
     }
     stream.WriteU8(0);
@@ -233,8 +237,8 @@ void T16BitWriter::PatchEntry(TMemoryStream& stream, int64_t entryPos, int64_t s
 {
     const int64_t here = stream.Position();
     stream.SetPosition(entryPos);
-    stream.WriteU16(uint16_t(start >> alignShift_));
-    stream.WriteU16(uint16_t((end - start) >> alignShift_));
+    stream.WriteU16(checkedNarrow<uint16_t>(start >> alignShift_));
+    stream.WriteU16(checkedNarrow<uint16_t>((end - start) >> alignShift_));
     stream.SetPosition(here);
 }
 

@@ -177,8 +177,7 @@ TIconImage* TEmbloLibF::selectedImage() const
 {
     if (!imageSelected())
         return nullptr;
-    const int index = ICOListBox->ItemIndex();
-    return index <= TIconImageList::MaxCount ? CurrentIcon->Images().Get(uint16_t(index)) : nullptr;
+    return CurrentIcon->Images().Get(ICOListBox->ItemIndex());
 }
 
 QString TEmbloLibF::LibraryLabelText() const
@@ -208,9 +207,7 @@ namespace {
 
     const TIconImage* imageAt(const TAdvancedIcon& icon, int index)
     {
-        if (index < 0 || index >= icon.Images().Count())
-            return nullptr;
-        return icon.Images().Get(uint16_t(index));
+        return icon.Images().Get(index);
     }
 
     // The list's text colour halfway to its background: grey on any colour scheme.

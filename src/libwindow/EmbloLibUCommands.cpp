@@ -256,7 +256,7 @@ void TEmbloLibF::ButtonDeleteIconImageClick()
 {
     if (selectedImage() == nullptr || CurrentIcon->Images().Count() <= 1)
         return;
-    CurrentIcon->Images().Delete(uint16_t(ICOListBox->ItemIndex()));
+    CurrentIcon->Images().Delete(ICOListBox->ItemIndex());
     ShowIconImages();
     storeChangedImages();
 }

@@ -95,7 +95,7 @@ namespace {
             SCOPED_TRACE(i);
             ASSERT_TRUE(reader.jumpToImage(i));
             const QImage theirs = reader.read();
-            expectSamePixels(icon.Images().Get(uint16_t(i))->GetHandle().toImage(), theirs);
+            expectSamePixels(icon.Images().Get(i)->GetHandle().toImage(), theirs);
         }
     }
 

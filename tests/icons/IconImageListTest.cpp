@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace emblo {
 namespace {
@@ -127,17 +128,19 @@ namespace {
         }
     }
 
-    TEST(IconImageList, GetAndDeleteIgnoreIndexesBeyondCount)
+    TEST(IconImageList, GetAndDeleteIgnoreIndexesOutsideTheList)
     {
         TIconImageList list;
         list.SetCapacity(5);
         fill(list, { { 16, 4 }, { 32, 4 }, { 48, 4 } });
-        EXPECT_EQ(list.Get(3), nullptr); // a free slot, but beyond Count
-        EXPECT_EQ(list.Get(65535), nullptr);
-        list.Delete(3);
-        list.Delete(65535);
-        EXPECT_EQ(list.Remove(3), nullptr);
-        EXPECT_EQ(list.Count(), 3);
+        // 3 is a free slot, but beyond Count; 65536 and 65537 are 0 and 1 cut to 16 bits.
+        for (int index : { 3, 65535, 65536, 65537, -1 }) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(list.Get(index), nullptr);
+            list.Delete(index);
+            EXPECT_EQ(list.Remove(index), nullptr);
+            EXPECT_EQ(list.Count(), 3);
+        }
 
         list.Delete(0);
         EXPECT_EQ(keysOf(list), (std::vector<Key> { { 32, 4 }, { 48, 4 } }));
@@ -160,6 +163,9 @@ namespace {
         list.SetCapacity(1); // never below Count
         EXPECT_EQ(list.Capacity(), 3);
         list.SetCapacity(10);
+        EXPECT_EQ(list.Capacity(), 10);
+        // 65536 slots do not fit 16 bits: refused, not cut to 0.
+        EXPECT_THROW(list.SetCapacity(TIconImageList::MaxCount + 1), std::out_of_range);
         EXPECT_EQ(list.Capacity(), 10);
         EXPECT_EQ(keysOf(list), (std::vector<Key> { { 16, 4 }, { 32, 4 }, { 48, 4 } }));
         list.Clear();
