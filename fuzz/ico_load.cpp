@@ -1,10 +1,11 @@
-// .ico files: TAdvancedIcon::LoadFromFile on any bytes, every image drawn, and the
+// .ico files: TAdvancedIcon::LoadFromIco on any bytes, every image drawn, and the
 // round trip of the icon writer: an icon that loaded is saved, loaded again and
 // must come back with the same images, entries and picture bytes.
 
 #include "FuzzSupport.h"
 
 #include "icons/AdvancedIcon.h"
+#include "platform/ByteSource.h"
 #include "platform/Streams.h"
 #include "shared/Bitmap.h"
 
@@ -28,7 +29,7 @@ void checkRoundTrip(const TAdvancedIcon& icon)
         return;
     }
     TAdvancedIcon again;
-    FUZZ_CHECK(again.LoadFromFile(fuzz::writeInput(saved.Bytes(), QStringLiteral(".ico"))));
+    FUZZ_CHECK(again.LoadFromIco(MemorySource(saved.Bytes()), QStringLiteral("saved.ico")));
     FUZZ_CHECK(again.Images().Count() == icon.Images().Count());
     for (uint16_t i = 0; i < icon.Images().Count(); ++i) {
         const TIconImage& a = *icon.Images().Get(i);
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TAdvancedIcon icon;
     try {
-        if (!icon.LoadFromFile(fuzz::writeInput(fuzz::bytesOf(data, size), QStringLiteral(".ico"))))
+        if (!icon.LoadFromIco(MemorySource(fuzz::bytesOf(data, size)), QStringLiteral("input.ico")))
             return 0;
     } catch (const Exception&) {
         return 0; // a clean refusal; the images read before it are freed with the icon

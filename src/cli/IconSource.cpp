@@ -2,11 +2,12 @@
 
 #include "InputFile.h"
 
-#include "icons/IconTypes.h"
 #include "library/16BitReader.h"
+#include "library/32BitReader.h"
 #include "library/IconLibrary.h"
 #include "platform/ByteReader.h"
-#include "platform/PeModule.h"
+#include "platform/ByteSource.h"
+#include "platform/IconTypes.h"
 #include "platform/Streams.h"
 
 #include <QFileInfo>
@@ -15,22 +16,21 @@ namespace emblo {
 
 namespace {
 
-    bool hasIconHeader(const QByteArray& bytes)
+    bool hasIconHeader(const ByteSource& source)
     {
+        const QByteArray bytes = source.read(0, TIconHeader::Size).value_or(QByteArray());
         ByteReader in(bytes);
         const TIconHeader header = TIconHeader::Read(in);
         return in.ok() && header.IsIcon();
     }
 
-    IconFile readIco(const QString& path, const QByteArray& bytes)
+    IconFile readIco(const QString& path, const ByteSource& source)
     {
         auto icon = std::make_unique<TAdvancedIcon>();
-        TMemoryStream stream(bytes);
-        uint16_t count = 0;
-        icon->ReadHeader(stream, count);
         try {
-            for (uint16_t i = 0; i < count; ++i)
-                icon->Images().Add(TFileIconImage::CreateFromStream(stream));
+            icon->LoadFromIco(source, path);
+        } catch (const EResourceOveruse&) {
+            throw;
         } catch (const EReadError&) {
             throw Exception(
                 QStringLiteral("%1 is cut short: its directory names pictures beyond the end of the file.")
@@ -44,43 +44,29 @@ namespace {
         return file;
     }
 
-    IconFile read32Bit(const QString& path, const QByteArray& bytes)
+    IconFile read32Bit(const QString& path, std::shared_ptr<const ByteSource> source)
     {
-        const auto module = PeModule::fromBytes(bytes);
-        if (!module)
+        T32BitReader reader(path, std::move(source));
+        reader.SkipBrokenGroups = true;
+        reader.EveryLanguage = true;
+        if (!reader.Load())
             throw Exception(
                 QStringLiteral("%1 is not a readable 32-bit or 64-bit Windows module.").arg(path));
-        IconFile file { path, module->is64Bit() ? FileKind::Pe32Plus : FileKind::Pe32, {}, {}, {} };
-        for (const ResourceVariant& group : module->variants(RT_GROUP_ICON)) {
-            // As the library's reader does: a group whose header is not an icon's
-            // still becomes an icon, without images.
-            auto icon = std::make_unique<TAdvancedIcon>();
-            try {
-                icon->LoadFromResource(LanguageView(*module, group.language), group.name);
-            } catch (const EResNotFound& error) {
-                file.problems << QStringLiteral("icon \"%1\" was left out: %2.")
-                                     .arg(resourceNameText(group.name), error.message());
-                continue;
-            } catch (const EResourceOveruse&) {
-                throw; // the module as a whole names too much; no group is to blame
-            } catch (const EReadError&) {
-                file.problems << QStringLiteral("icon \"%1\" was left out: its group is cut short.")
-                                     .arg(resourceNameText(group.name));
-                continue;
-            }
-            file.icons.push_back({ resourceNameText(group.name), std::move(icon) });
-            file.languages.push_back(group.language);
-        }
+        IconFile file { path, reader.Is64Bit ? FileKind::Pe32Plus : FileKind::Pe32, std::move(reader.Icons),
+            std::move(reader.Languages), std::move(reader.Problems) };
         return file;
     }
 
-    IconFile read16Bit(const QString& path, const QByteArray& bytes)
+    IconFile read16Bit(const QString& path, const ByteSource& source)
     {
-        T16BitReader reader(path, bytes);
+        const auto bytes = source.readAll();
+        if (!bytes)
+            throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+        T16BitReader reader(path, *bytes);
         if (reader.Load())
             return { path, FileKind::Ne, std::move(reader.Icons), {}, {} };
         // A module without icons is a module all the same, and lists as one.
-        if (T16BitReader::HoldsNoIconGroups(bytes))
+        if (T16BitReader::HoldsNoIconGroups(*bytes))
             return { path, FileKind::Ne, {}, {}, {} };
         const QString reason = reader.ErrorMessage();
         throw Exception(
@@ -112,12 +98,12 @@ QString iconNameOf(const QString& path)
 IconFile readIconFile(const QString& path)
 {
     requireReadableFile(path);
-    const QByteArray bytes = ReadWholeFile(path);
+    const std::shared_ptr<const ByteSource> source = openSource(path);
     bool is32Bit = false;
-    if (IsModuleFile(bytes, is32Bit))
-        return is32Bit ? read32Bit(path, bytes) : read16Bit(path, bytes);
-    if (hasIconHeader(bytes))
-        return readIco(path, bytes);
+    if (IsModuleFile(*source, is32Bit))
+        return is32Bit ? read32Bit(path, source) : read16Bit(path, *source);
+    if (hasIconHeader(*source))
+        return readIco(path, *source);
     throw Exception(
         QStringLiteral("%1 is neither an icon file nor a Windows module or icon library.").arg(path));
 }

@@ -1,6 +1,7 @@
 #include "editor/EditorOpen.h"
 
 #include "platform/ByteReader.h"
+#include "platform/IcoDirectory.h"
 #include "platform/IconHandle.h"
 #include "platform/Streams.h"
 #include "shared/Bitmap.h"
@@ -45,12 +46,6 @@ namespace {
             && atLeastAsClose(candidate.Height, chosen.Height);
     }
 
-    struct IconEntry {
-        IconEntryKey key;
-        uint32_t bytesInRes = 0;
-        uint32_t imageOffset = 0;
-    };
-
     [[noreturn]] void invalidIcon()
     {
         throw EInvalidGraphic(QStringLiteral("Icon image is not valid"));
@@ -60,48 +55,30 @@ namespace {
         throw EReadError(QStringLiteral("Stream read error"));
     }
 
-    std::vector<IconEntry> readDirectory(ByteReader& reader)
+    IconEntryKey keyOf(const TIconImageInfo& info)
     {
-        reader.u16(); // Reserved: not looked at
-        const uint16_t type = reader.u16();
-        const uint16_t count = reader.u16();
-        if (!reader.ok())
-            readError();
-        if (type != 0 && type != 1)
-            invalidIcon();
-        std::vector<IconEntry> entries;
-        for (int i = 0; i < count; ++i) {
-            IconEntry entry;
-            const int width = reader.u8();
-            const int height = reader.u8();
-            const int colorCount = reader.u8();
-            const int reserved = reader.u8();
-            entry.key = { width == 0 ? 256 : width, height == 0 ? 256 : height, colorCount + 256 * reserved };
-            reader.skip(4); // Planes, BitCount
-            entry.bytesInRes = reader.u32();
-            entry.imageOffset = reader.u32();
-            if (!reader.ok())
-                readError();
-            entries.push_back(entry);
-        }
-        return entries;
+        return { info.Width == 0 ? 256 : info.Width, info.Height == 0 ? 256 : info.Height,
+            info.ColorCount + 256 * info.Reserved };
     }
 
     IconHandle decodeChosenImage(const QByteArray& bytes, int displayBitsPerPixel)
     {
-        ByteReader reader(bytes);
-        const std::vector<IconEntry> entries = readDirectory(reader);
+        // As the desktop's icon loader: Reserved is not looked at, and type 0 passes too.
+        const IcoDirectory directory = readIcoDirectory(byteSpan(bytes), { true, true });
+        if (directory.status == IcoDirectory::Status::NotIcon)
+            invalidIcon();
+        if (directory.status != IcoDirectory::Status::Read)
+            readError();
         std::vector<IconEntryKey> keys;
-        for (const IconEntry& entry : entries)
-            keys.push_back(entry.key);
+        for (const TIconDirEntry& entry : directory.entries)
+            keys.push_back(keyOf(entry.Info));
         const int chosen = ChooseIconImage(keys, displayBitsPerPixel);
         if (chosen < 0)
             return {};
-        const IconEntry& entry = entries[static_cast<size_t>(chosen)];
-        const ByteReader picture = reader.sub(entry.imageOffset, entry.bytesInRes);
-        if (!picture.ok())
+        const auto picture = icoPicture(byteSpan(bytes), directory.entries[size_t(chosen)]);
+        if (!picture)
             invalidIcon();
-        const IconHandle handle = IconHandle::decode(picture.all());
+        const IconHandle handle = IconHandle::decode(*picture);
         if (handle.isNull())
             invalidIcon();
         return handle;

@@ -1,5 +1,8 @@
 #include "AdvancedIcon.h"
 
+#include "platform/ByteReader.h"
+#include "platform/ByteSource.h"
+#include "platform/IcoDirectory.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
@@ -23,33 +26,61 @@ bool TAdvancedIcon::ReadHeader(TStream& stream, uint16_t& count)
     if (!header.IsIcon())
         return false;
     count = header.Count;
-    // No more slots than the rest of the stream has entries for (14 bytes each at the
-    // least), so a short file claiming 65535 images reserves nothing it cannot fill.
-    const int64_t entriesThere = stream.Remaining() / TGroupIconDirEntry::Size;
-    images_.SetCapacity(int(std::min<int64_t>(count, entriesThere)));
+    ReserveSlots(count, stream.Remaining());
     return true;
+}
+
+void TAdvancedIcon::ReserveSlots(uint16_t count, int64_t bytesLeft)
+{
+    // No more slots than the rest of the bytes has entries for (14 bytes each at the
+    // least), so a short file claiming 65535 images reserves nothing it cannot fill.
+    const int64_t entriesThere = bytesLeft / TGroupIconDirEntry::Size;
+    images_.SetCapacity(int(std::min<int64_t>(count, entriesThere)));
 }
 
 bool TAdvancedIcon::LoadFromFile(const QString& fileName)
 {
     images_.Clear();
-    TFileStream stream(fileName, TFileStream::Mode::OpenRead);
-    uint16_t count = 0;
-    if (!ReadHeader(stream, count))
+    return LoadFromIco(*openSource(fileName), fileName);
+}
+
+bool TAdvancedIcon::LoadFromIco(const ByteSource& source, const QString& fileName)
+{
+    images_.Clear();
+    const auto readError = [] { return EReadError(QStringLiteral("Stream read error")); };
+    const auto header = source.read(0, TIconHeader::Size);
+    if (!header)
+        throw readError();
+    ByteReader headerReader(*header);
+    const uint16_t count = TIconHeader::Read(headerReader).Count;
+    const uint64_t directorySize = std::min(source.size(), IcoDirectory::bytesFor(count));
+    const QByteArray directoryBytes = source.read(0, directorySize).value_or(QByteArray());
+    const IcoDirectory directory = readIcoDirectory(byteSpan(directoryBytes));
+    if (directory.status == IcoDirectory::Status::HeaderCutShort)
+        throw readError();
+    if (directory.status == IcoDirectory::Status::NotIcon)
         return false;
+    ReserveSlots(count, int64_t(source.size()) - TIconHeader::Size);
     // Pictures may overlap, so entries could name one large picture thousands of times;
     // the copies stop at a few times the file's size, which keeps the load linear.
-    const int64_t budget = kPictureBytesPerFileByte * stream.Size() + kPictureBytesSlack;
+    const int64_t budget = kPictureBytesPerFileByte * int64_t(source.size()) + kPictureBytesSlack;
     int64_t pictureBytes = 0;
-    for (uint16_t i = 0; i < count; ++i) {
-        auto image = TFileIconImage::CreateFromStream(stream);
-        pictureBytes += image->Data().size();
+    for (const TIconDirEntry& entry : directory.entries) {
+        if (!source.has(entry.ImageOffset, entry.Info.BytesInRes))
+            throw readError();
+        pictureBytes += int64_t(entry.Info.BytesInRes);
         if (pictureBytes > budget)
-            throw EReadError(QStringLiteral("The directory of %1 names its pictures more often than the "
-                                            "file's size allows.")
-                                 .arg(fileName));
-        images_.Add(std::move(image));
+            throw EResourceOveruse(
+                QStringLiteral("The directory of %1 names its pictures more often than the "
+                               "file's size allows.")
+                    .arg(fileName));
+        auto picture = source.read(entry.ImageOffset, entry.Info.BytesInRes);
+        if (!picture)
+            throw readError();
+        images_.Add(TFileIconImage::Create(entry, std::move(*picture)));
     }
+    if (directory.status == IcoDirectory::Status::EntriesCutShort)
+        throw readError();
     return true;
 }
 

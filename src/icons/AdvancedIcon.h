@@ -10,6 +10,7 @@
 
 namespace emblo {
 
+class ByteSource;
 class TStream;
 
 // The ordered images of one icon; the list owns them. Count and Capacity are 16-bit,
@@ -93,6 +94,9 @@ public:
     // an image cut short throws EReadError "Stream read error" and the images read
     // before it stay; so does a directory whose pictures add up to far more than the file.
     bool LoadFromFile(const QString& fileName);
+    // The same from a source: reads the directory and the pictures it names, nothing
+    // else. The file name is for messages only.
+    bool LoadFromIco(const ByteSource& source, const QString& fileName);
     // Appends the images of the module's icon group. False when the group's header is
     // not an icon's. Throws EResNotFound "Resource %s not found" for a missing group
     // or icon resource; images read before the error stay.
@@ -106,6 +110,8 @@ public:
     void SaveToFile(const QString& fileName) const;
 
 private:
+    void ReserveSlots(uint16_t count, int64_t bytesLeft);
+
     TIconImageList images_;
 };
 

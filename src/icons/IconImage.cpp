@@ -76,15 +76,22 @@ std::unique_ptr<TFileIconImage> TFileIconImage::CreateFromStream(TStream& stream
 {
     const TIconDirEntry entry = TIconDirEntry::Read(stream);
     const int64_t afterEntry = stream.Position();
-    std::unique_ptr<TFileIconImage> image(new TFileIconImage);
+    QByteArray picture;
     try {
         stream.SetPosition(entry.ImageOffset);
-        image->SetPicture(entry.Info, stream.ReadBytes(entry.Info.BytesInRes));
+        picture = stream.ReadBytes(entry.Info.BytesInRes);
     } catch (...) {
         stream.SetPosition(afterEntry);
         throw;
     }
     stream.SetPosition(afterEntry);
+    return Create(entry, std::move(picture));
+}
+
+std::unique_ptr<TFileIconImage> TFileIconImage::Create(const TIconDirEntry& entry, QByteArray picture)
+{
+    std::unique_ptr<TFileIconImage> image(new TFileIconImage);
+    image->SetPicture(entry.Info, std::move(picture));
     image->ApplySizeRule();
     return image;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "icons/IconTypes.h"
 #include "platform/IconHandle.h"
+#include "platform/IconTypes.h"
 #include "platform/ResourceModule.h"
 
 #include <QByteArray>
@@ -74,6 +74,8 @@ public:
     // after the entry. Throws EReadError "Stream read error" when the entry or the
     // picture lies beyond the end; the count is checked before anything is allocated.
     static std::unique_ptr<TFileIconImage> CreateFromStream(TStream& stream);
+    // An image of the entry and the picture bytes it points to, by the size rule.
+    static std::unique_ptr<TFileIconImage> Create(const TIconDirEntry& entry, QByteArray picture);
 
 private:
     TFileIconImage() = default;

@@ -7,9 +7,10 @@ namespace emblo {
 
 bool T32BitReader::Load()
 {
-    const auto module = PeModule::load(FileName);
+    const auto module = source_ ? PeModule::fromSource(source_) : PeModule::load(FileName);
     if (!module)
         return false;
+    Is64Bit = module->is64Bit();
     try {
         LoadModule(*module);
     } catch (const EResourceOveruse&) {
@@ -28,16 +29,40 @@ bool T32BitReader::LoadOwnModule()
 
 void T32BitReader::LoadModule(const ResourceModule& module)
 {
-    for (const ResourceName& name : module.names(RT_GROUP_ICON))
-        AddGroupIcon(module, name);
+    if (!EveryLanguage) {
+        for (const ResourceName& name : module.names(RT_GROUP_ICON))
+            AddGroupIcon(module, name);
+        return;
+    }
+    for (const ResourceVariant& group : module.variants(RT_GROUP_ICON)) {
+        if (AddGroupIcon(LanguageView(module, group.language), group.name))
+            Languages.push_back(group.language);
+    }
 }
 
-void T32BitReader::AddGroupIcon(const ResourceModule& module, const ResourceName& name)
+bool T32BitReader::AddGroupIcon(const ResourceModule& module, const ResourceName& name)
 {
     auto icon = std::make_unique<TAdvancedIcon>();
     // A group whose header is not an icon's still becomes an icon, without images.
-    icon->LoadFromResource(module, name);
+    try {
+        icon->LoadFromResource(module, name);
+    } catch (const EResNotFound& error) {
+        if (!SkipBrokenGroups)
+            throw;
+        Problems
+            << QStringLiteral("icon \"%1\" was left out: %2.").arg(resourceNameText(name), error.message());
+        return false;
+    } catch (const EResourceOveruse&) {
+        throw; // the module as a whole names too much; no group is to blame
+    } catch (const EReadError&) {
+        if (!SkipBrokenGroups)
+            throw;
+        Problems << QStringLiteral("icon \"%1\" was left out: its group is cut short.")
+                        .arg(resourceNameText(name));
+        return false;
+    }
     Icons.push_back({ resourceNameText(name), std::move(icon) });
+    return true;
 }
 
 } // namespace emblo

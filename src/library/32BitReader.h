@@ -1,6 +1,11 @@
 #pragma once
 
 #include "library/ICLReader.h"
+#include "platform/ByteSource.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
 
 namespace emblo {
 
@@ -12,6 +17,12 @@ class ResourceModule;
 class T32BitReader : public TICLReader {
 public:
     using TICLReader::TICLReader;
+    // Reads from a source already open (the file name is for messages).
+    T32BitReader(QString fileName, std::shared_ptr<const ByteSource> source)
+        : TICLReader(std::move(fileName))
+        , source_(std::move(source))
+    {
+    }
 
     // False only when the file cannot be read as a PE module; a module without icon
     // groups gives true and no icons. A group entry naming an absent icon resource
@@ -22,8 +33,23 @@ public:
     // The icon groups of any resource module.
     void LoadModule(const ResourceModule& module);
 
+    // Whether the module is PE32+; known after a successful Load.
+    bool Is64Bit = false;
+    // When set, a group held in several languages gives one icon per language, each with
+    // its pictures in that language where the module has them; Languages is then in step
+    // with Icons. Otherwise a group is one icon, in its first language.
+    bool EveryLanguage = false;
+    std::vector<quint32> Languages;
+    // When set, a group naming an absent icon resource, or cut short, is left out and
+    // described in Problems (one clause each) instead of ending the load.
+    bool SkipBrokenGroups = false;
+    QStringList Problems;
+
 private:
-    void AddGroupIcon(const ResourceModule& module, const ResourceName& name);
+    // False when the group was left out as broken.
+    bool AddGroupIcon(const ResourceModule& module, const ResourceName& name);
+
+    std::shared_ptr<const ByteSource> source_;
 };
 
 } // namespace emblo

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "icons/AdvancedIcon.h"
-#include "icons/IconTypes.h"
+#include "platform/IconTypes.h"
 
 namespace emblo {
 

@@ -9,7 +9,6 @@
 #include "platform/Streams.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace emblo {
 
@@ -24,67 +23,97 @@ namespace {
 
 } // namespace
 
-bool IsModuleFile(const QByteArray& bytes, bool& is32Bit)
+bool IsModuleFile(const ByteSource& source, bool& is32Bit)
 {
-    ByteReader in(bytes);
+    const QByteArray header = source.read(0, 0x40).value_or(QByteArray());
+    ByteReader in(header);
     if (in.u16() != kMz)
         return false;
     in.seek(0x3C);
-    in.seek(in.u32()); // beyond the file, the reader fails and the file is no module
-    const QByteArray signature = in.copy(2);
-    if (!in.ok() || (signature != "PE" && signature != "NE"))
+    const uint32_t newHeader = in.u32(); // beyond the file, the read fails and the file is no module
+    const auto signature = source.read(newHeader, 2);
+    if (!in.ok() || !signature || (*signature != "PE" && *signature != "NE"))
         return false;
-    is32Bit = signature == "PE";
+    is32Bit = *signature == "PE";
     return true;
+}
+
+bool IsModuleFile(const QByteArray& bytes, bool& is32Bit)
+{
+    return IsModuleFile(MemorySource(bytes), is32Bit);
 }
 
 bool IsModuleFile(const QString& fileName, bool& is32Bit)
 {
-    return IsModuleFile(ReadWholeFile(fileName), is32Bit);
+    return IsModuleFile(*openSource(fileName), is32Bit);
 }
 
 int ModuleIconCount(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        return ModuleIconCount(openSource(fileName));
+    } catch (const EFOpenError&) {
         return 0;
-    return ModuleIconCount(file.readAll());
+    }
 }
 
 int ModuleIconCount(const QByteArray& bytes)
 {
+    return ModuleIconCount(std::make_shared<MemorySource>(bytes));
+}
+
+int ModuleIconCount(const std::shared_ptr<const ByteSource>& source)
+{
     bool is32Bit = false;
-    if (!IsModuleFile(bytes, is32Bit))
+    if (!IsModuleFile(*source, is32Bit))
         return 0;
     if (!is32Bit)
-        return T16BitReader::CountGroups(bytes);
-    const auto module = PeModule::fromBytes(bytes);
+        return T16BitReader::CountGroups(source->readAll().value_or(QByteArray()));
+    const auto module = PeModule::fromSource(source);
     return module ? int(module->names(RT_GROUP_ICON).size()) : 0;
 }
 
 void TIconLibrary::LoadFromFile(const QString& fileName)
 {
-    // Read once for the count and the kind test; the 16-bit reader shares these bytes, so
-    // a large library is neither read twice nor held twice.
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return; // a file that cannot be read holds no icons to count
-    const QByteArray bytes = file.readAll();
-    file.close();
+    TryLoad(fileName);
+}
+
+TIconLibrary::LoadOutcome TIconLibrary::TryLoad(const QString& fileName)
+{
+    // Opened once for the count, the kind test and the reader; a 32-bit module's reader
+    // reads only its headers, resource tree and pictures, a 16-bit one shares one read.
+    std::shared_ptr<const ByteSource> source;
+    try {
+        source = openSource(fileName);
+    } catch (const EFOpenError&) {
+        return { false, QStringLiteral("It cannot be opened.") };
+    }
     bool is32Bit = false;
-    if (ModuleIconCount(bytes) == 0 || !IsModuleFile(bytes, is32Bit))
-        return;
+    if (!IsModuleFile(*source, is32Bit))
+        return { false, QStringLiteral("It is neither a Windows module nor an icon library.") };
     std::unique_ptr<TICLReader> reader;
-    if (is32Bit)
-        reader = std::make_unique<T32BitReader>(fileName);
-    else
-        reader = std::make_unique<T16BitReader>(fileName, bytes);
-    if (!reader->Load())
-        return;
+    if (is32Bit) {
+        if (ModuleIconCount(source) == 0)
+            return { false, QStringLiteral("It holds no icon groups.") };
+        reader = std::make_unique<T32BitReader>(fileName, source);
+    } else {
+        const auto bytes = source->readAll();
+        if (!bytes)
+            return { false, QStringLiteral("It was cut short while it was read.") };
+        if (T16BitReader::CountGroups(*bytes) == 0)
+            return { false, QStringLiteral("It holds no icon groups that can be read.") };
+        auto reader16 = std::make_unique<T16BitReader>(fileName, *bytes);
+        if (!reader16->Load())
+            return { false, reader16->ErrorMessage() };
+        reader = std::move(reader16);
+    }
+    if (is32Bit && !reader->Load())
+        return { false, QStringLiteral("It is not a readable 32-bit or 64-bit Windows module.") };
     // The name changes together with the icons, so the window never shows the name
     // of a file whose icons it does not show.
     takeOver(Icons, *reader);
     FileName = fileName;
+    return { true, {} };
 }
 
 void TIconLibrary::LoadOwnIcons()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/IconList.h"
+#include "platform/ByteSource.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,6 +23,13 @@ public:
     // icons. Errors of a 32-bit module's resources propagate (EResNotFound), and so
     // does a file that cannot be opened once it has shown icons.
     void LoadFromFile(const QString& fileName);
+    // LoadFromFile that says how it went: whether the icons were replaced, and if not,
+    // why, as a sentence to follow one that names the file ("It holds no icon groups.").
+    struct LoadOutcome {
+        bool loaded = false;
+        QString reason;
+    };
+    LoadOutcome TryLoad(const QString& fileName);
     // Replaces the icons with the program's own groups A, HELP, MAINICON and WORLD;
     // FileName becomes the program's own path.
     void LoadOwnIcons();
@@ -36,10 +44,12 @@ public:
 // 16 bits); is32Bit tells which. Throws EFOpenError for a file that cannot be read.
 bool IsModuleFile(const QString& fileName, bool& is32Bit);
 bool IsModuleFile(const QByteArray& bytes, bool& is32Bit);
+bool IsModuleFile(const ByteSource& source, bool& is32Bit);
 
 // The number of icon groups in a PE or NE module; 0 for anything else, and for a
 // file that cannot be read.
 int ModuleIconCount(const QString& fileName);
 int ModuleIconCount(const QByteArray& bytes);
+int ModuleIconCount(const std::shared_ptr<const ByteSource>& source);
 
 } // namespace emblo

@@ -139,7 +139,7 @@ private:
     };
     TextPlace drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list, int index,
         TCanvas& canvas, const TRect& rect) const;
-    void reportUnreadLibrary(const QString& fileName);
+    void reportUnreadLibrary(const QString& fileName, const QString& reason = QString());
     bool saveLibrary();
     bool loadLibrary(const QString& fileName);
     void setLibraryChanged(bool changed);

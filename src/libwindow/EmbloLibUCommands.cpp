@@ -123,24 +123,26 @@ bool TEmbloLibF::loadLibrary(const QString& fileName)
     // the file whose icons are shown, and the user learns why nothing changed.
     const QString shownFile = IconLib->FileName;
     const TAdvancedIcon* shownFirst = IconLib->Icons.IsEmpty() ? nullptr : IconLib->Icons.Icon(0);
-    IconLib->LoadFromFile(fileName);
+    const TIconLibrary::LoadOutcome outcome = IconLib->TryLoad(fileName);
     const bool replaced = IconLib->FileName != shownFile
         || (!IconLib->Icons.IsEmpty() && IconLib->Icons.Icon(0) != shownFirst);
     if (replaced)
         setLibraryChanged(false);
     ShowLibrary();
     if (!replaced || IconLib->Icons.IsEmpty()) {
-        reportUnreadLibrary(fileName);
+        reportUnreadLibrary(fileName, outcome.loaded ? QString() : outcome.reason);
         return false;
     }
     return true;
 }
 
-void TEmbloLibF::reportUnreadLibrary(const QString& fileName)
+void TEmbloLibF::reportUnreadLibrary(const QString& fileName, const QString& reason)
 {
-    dialogs().message(this, ApplicationTitle(),
-        QStringLiteral("No icons could be read from the file %1.").arg(QDir::toNativeSeparators(fileName)),
-        MessageKind::Warning);
+    QString text
+        = QStringLiteral("No icons could be read from the file %1.").arg(QDir::toNativeSeparators(fileName));
+    if (!reason.isEmpty())
+        text += QLatin1Char(' ') + reason;
+    dialogs().message(this, ApplicationTitle(), text, MessageKind::Warning);
 }
 
 void TEmbloLibF::SaveLIBClick()

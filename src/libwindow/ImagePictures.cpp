@@ -4,6 +4,7 @@
 #include "icons/PictureFacts.h"
 #include "platform/ByteReader.h"
 #include "platform/IconHandle.h"
+#include "platform/PictureHeader.h"
 #include "shared/Bitmap.h"
 
 namespace emblo {
@@ -20,39 +21,14 @@ namespace {
         return side > 0 && side <= IconHandle::MaxSide;
     }
 
-    bool startsWithPngSignature(const QByteArray& data)
-    {
-        static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-        return data.startsWith(signature);
-    }
-
-    // Width and height as the picture's own header states them: a PNG's IHDR, or a
-    // bitmap header whose height field counts the colour and the mask rows.
-    QSize statedPictureSize(const QByteArray& data)
-    {
-        ByteReader in(data);
-        int64_t width = 0;
-        int64_t height = 0;
-        if (startsWithPngSignature(data)) {
-            in.seek(16);
-            width = in.u32be();
-            height = in.u32be();
-        } else {
-            in.seek(4);
-            width = in.i32();
-            height = in.u32() >> 1;
-        }
-        if (!in.ok() || !usableSide(width) || !usableSide(height))
-            return {};
-        return QSize(int(width), int(height));
-    }
-
     QSize ownPictureSize(const TIconImage& image)
     {
         if (image.HasHandle())
             return QSize(image.GetHandle().width(), image.GetHandle().height());
-        const QSize stated = statedPictureSize(image.Data());
-        return stated.isValid() ? stated : QSize(kUnstatedSide, kUnstatedSide);
+        // As the picture's own header states it, where that is a size a handle can have.
+        const std::optional<PictureHeader> stated = readPictureHeader(
+            byteSpan(image.Data()), { PictureHeaderRules::Bitmaps::Info, false, IconHandle::MaxSide });
+        return stated ? QSize(stated->width, int(stated->height)) : QSize(kUnstatedSide, kUnstatedSide);
     }
 
 } // namespace

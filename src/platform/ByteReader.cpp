@@ -10,7 +10,7 @@ ByteReader::ByteReader(std::span<const std::byte> bytes)
 }
 
 ByteReader::ByteReader(const QByteArray& bytes)
-    : bytes_(reinterpret_cast<const std::byte*>(bytes.constData()), static_cast<size_t>(bytes.size()))
+    : bytes_(byteSpan(bytes))
 {
 }
 

@@ -56,6 +56,12 @@ private:
     bool ok_ = true;
 };
 
+// The array's bytes as a span; valid while the array lives unchanged.
+inline std::span<const std::byte> byteSpan(const QByteArray& bytes)
+{
+    return { reinterpret_cast<const std::byte*>(bytes.constData()), static_cast<size_t>(bytes.size()) };
+}
+
 // Reads little-endian values out of a byte span at fixed offsets, for decoders that
 // have already checked the range as a whole.
 uint16_t loadU16(std::span<const std::byte> bytes, size_t at);

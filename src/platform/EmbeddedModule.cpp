@@ -1,26 +1,13 @@
 #include "EmbeddedModule.h"
 
 #include "ByteReader.h"
+#include "IcoDirectory.h"
+#include "Streams.h"
 
 #include <QDir>
 #include <QFile>
-#include <QtEndian>
 
 namespace emblo {
-
-namespace {
-
-    constexpr uint64_t kIcoHeaderSize = 6;
-    constexpr uint64_t kIcoEntrySize = 16;
-    constexpr uint64_t kImageInfoSize = 12;
-
-    void appendU16(QByteArray& out, quint16 value)
-    {
-        const quint16 le = qToLittleEndian(value);
-        out.append(reinterpret_cast<const char*>(&le), 2);
-    }
-
-} // namespace
 
 EmbeddedModule::EmbeddedModule(const std::vector<std::pair<QString, QByteArray>>& iconFiles)
 {
@@ -32,32 +19,25 @@ EmbeddedModule::EmbeddedModule(const std::vector<std::pair<QString, QByteArray>>
 
 bool EmbeddedModule::addGroup(const QString& name, const QByteArray& ico)
 {
-    ByteReader in(ico);
-    const uint16_t reserved = in.u16();
-    const uint16_t type = in.u16();
-    const uint16_t count = in.u16();
-    if (!in.ok() || reserved != 0 || type != 1 || !in.has(kIcoHeaderSize, kIcoEntrySize * count))
+    const IcoDirectory directory = readIcoDirectory(byteSpan(ico));
+    if (directory.status != IcoDirectory::Status::Read)
         return false;
 
     // The group directory is the .ico directory with each 4-byte file offset
     // replaced by the 2-byte number of the icon resource that holds the picture.
-    QByteArray directory = ico.left(qsizetype(kIcoHeaderSize));
+    TMemoryStream group;
+    directory.header.Write(group);
     std::map<quint16, QByteArray> pictures;
     quint16 next = quint16(icons_.size() + 1);
-    for (uint16_t i = 0; i < count; ++i) {
-        const auto info = in.bytes(kImageInfoSize);
-        ByteReader sizeField(info);
-        sizeField.skip(8);
-        const uint32_t size = sizeField.u32();
-        const uint32_t offset = in.u32();
-        ByteReader picture = in.sub(offset, size);
-        if (!picture.ok())
+    for (const TIconDirEntry& entry : directory.entries) {
+        const auto picture = icoPicture(byteSpan(ico), entry);
+        if (!picture)
             return false;
-        directory.append(reinterpret_cast<const char*>(info.data()), qsizetype(info.size()));
-        appendU16(directory, next);
-        pictures[next++] = picture.copy(size);
+        TGroupIconDirEntry { entry.Info, next }.Write(group);
+        pictures[next++]
+            = QByteArray(reinterpret_cast<const char*>(picture->data()), qsizetype(picture->size()));
     }
-    groups_[name] = directory;
+    groups_[name] = group.Bytes();
     icons_.merge(pictures);
     return true;
 }

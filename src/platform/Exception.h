@@ -30,6 +30,13 @@ public:
     using Exception::Exception;
 };
 
+// A file whose directory names its pictures so often that the copies would add up to
+// many times the file (a hostile file's way of making a reader run out of memory).
+class EResourceOveruse : public EReadError {
+public:
+    using EReadError::EReadError;
+};
+
 // A file that could not be opened or created.
 class EFOpenError : public Exception {
 public:

@@ -3,51 +3,19 @@
 
 #include "ByteReader.h"
 #include "IconHandle.h"
+#include "PictureHeader.h"
 #include "PngChunks.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <array>
 #include <vector>
 
 namespace emblo {
 
 namespace {
 
-    constexpr std::array<uint8_t, 8> PngSignature = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
-
-    bool isPng(std::span<const std::byte> bytes)
-    {
-        if (bytes.size() < PngSignature.size())
-            return false;
-        for (size_t i = 0; i < PngSignature.size(); ++i)
-            if (std::to_integer<uint8_t>(bytes[i]) != PngSignature[i])
-                return false;
-        return true;
-    }
-
-    struct DibHeader {
-        uint32_t headerSize = 0;
-        int32_t width = 0;
-        int32_t heightField = 0;
-        uint16_t bitCount = 0;
-        uint32_t compression = 0;
-        uint32_t colorsUsed = 0;
-
-        int height() const { return static_cast<int>(static_cast<uint32_t>(heightField) >> 1); }
-    };
-
-    DibHeader readDibHeader(ByteReader& in)
-    {
-        DibHeader h;
-        h.headerSize = in.u32();
-        h.width = in.i32();
-        h.heightField = in.i32();
-        in.u16(); // planes: any value is taken, it does not change how the bytes are read
-        h.bitCount = in.u16();
-        h.compression = in.u32();
-        return h;
-    }
+    // The decoder's own limits: no core headers, no top-down rows, no side above MaxSide.
+    constexpr PictureHeaderRules kDecodable { PictureHeaderRules::Bitmaps::Info, false, IconHandle::MaxSide };
 
     bool supportedDepth(uint16_t bitCount)
     {
@@ -81,27 +49,21 @@ public:
 
 IconHandle IconDecoder::fromDib(std::span<const std::byte> bytes)
 {
-    ByteReader in(bytes);
-    const DibHeader h = readDibHeader(in);
-    in.seek(32);
-    const uint32_t colorsUsed = in.u32();
-    if (!in.ok() || h.headerSize < 40 || h.compression != 0 || !supportedDepth(h.bitCount))
+    const std::optional<PictureHeader> h = readPictureHeader(bytes, kDecodable);
+    if (!h || h->compression != 0 || !supportedDepth(h->bitCount))
         return {};
-    const int height = h.height();
-    if (h.width <= 0 || h.width > IconHandle::MaxSide || height <= 0 || height > IconHandle::MaxSide)
-        return {};
-
-    uint64_t paletteSize = 0;
-    if (h.bitCount <= 8)
-        paletteSize = colorsUsed == 0 ? (1u << h.bitCount) : colorsUsed;
+    const int width = h->width;
+    const int height = int(h->height);
+    const uint64_t paletteSize = h->colorTableEntries();
     if (paletteSize > 256)
         return {};
-    in.seek(h.headerSize);
+    ByteReader in(bytes);
+    in.seek(h->headerSize);
     const auto paletteBytes = in.bytes(paletteSize * 4);
-    const uint64_t colorRow = (uint64_t(h.width) * h.bitCount + 31) / 32 * 4;
-    const uint64_t maskRow = (uint64_t(h.width) + 31) / 32 * 4;
-    const auto colorRows = in.bytes(colorRow * height);
-    const auto maskRows = in.bytes(maskRow * height);
+    const uint64_t colorRow = dibRowBytes(uint64_t(width), h->bitCount);
+    const uint64_t maskRow = dibRowBytes(uint64_t(width), 1);
+    const auto colorRows = in.bytes(colorRow * uint64_t(height));
+    const auto maskRows = in.bytes(maskRow * uint64_t(height));
     if (!in.ok())
         return {};
 
@@ -112,8 +74,8 @@ IconHandle IconDecoder::fromDib(std::span<const std::byte> bytes)
     }
 
     IconHandle handle;
-    QImage colors(h.width, height, QImage::Format_ARGB32);
-    QImage mask(h.width, height, QImage::Format_Mono);
+    QImage colors(width, height, QImage::Format_ARGB32);
+    QImage mask(width, height, QImage::Format_Mono);
     if (colors.isNull() || mask.isNull())
         return {};
     mask.setColorCount(2);
@@ -124,20 +86,20 @@ IconHandle IconDecoder::fromDib(std::span<const std::byte> bytes)
         const int y = height - 1 - fileRow; // rows are stored bottom line first
         const auto row = colorRows.subspan(size_t(fileRow * colorRow), size_t(colorRow));
         auto* line = reinterpret_cast<QRgb*>(colors.scanLine(y));
-        for (int x = 0; x < h.width; ++x) {
-            line[x] = rowPixel(row, x, h.bitCount, palette);
+        for (int x = 0; x < width; ++x) {
+            line[x] = rowPixel(row, x, h->bitCount, palette);
             anyAlpha = anyAlpha || qAlpha(line[x]) != 0;
         }
         // Mask rows and Format_Mono share their layout: leftmost pixel in the top bit.
-        const auto bits = maskRows.subspan(size_t(fileRow * maskRow), size_t((h.width + 7) / 8));
+        const auto bits = maskRows.subspan(size_t(fileRow * maskRow), size_t((width + 7) / 8));
         std::copy(bits.begin(), bits.end(), reinterpret_cast<std::byte*>(mask.scanLine(y)));
     }
     // 32-bit pictures whose alpha bytes are all 0 predate alpha and use the mask.
-    handle.alphaBlended_ = h.bitCount == 32 && anyAlpha;
+    handle.alphaBlended_ = h->bitCount == 32 && anyAlpha;
     if (!handle.alphaBlended_)
         for (int y = 0; y < height; ++y) {
             auto* line = reinterpret_cast<QRgb*>(colors.scanLine(y));
-            for (int x = 0; x < h.width; ++x)
+            for (int x = 0; x < width; ++x)
                 line[x] |= 0xFF000000u;
         }
     handle.colors_ = std::move(colors);
@@ -148,17 +110,13 @@ IconHandle IconDecoder::fromDib(std::span<const std::byte> bytes)
 IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
 {
     // The size is checked in the header before Qt allocates anything for the picture.
-    ByteReader in(bytes);
-    in.seek(8);
-    const uint32_t chunkLength = in.u32be();
-    const uint32_t chunkType = in.u32be();
-    const uint32_t width = in.u32be();
-    const uint32_t height = in.u32be();
-    if (!in.ok() || chunkLength != 13 || chunkType != 0x49484452u /* IHDR */ || width == 0
-        || width > uint32_t(IconHandle::MaxSide) || height == 0 || height > uint32_t(IconHandle::MaxSide))
+    const std::optional<PictureHeader> h = readPictureHeader(bytes, kDecodable);
+    if (!h)
         return {};
     if (!pngChunksFit(bytes))
         return {};
+    const int width = h->width;
+    const int height = int(h->height);
 
     const QByteArray data = QByteArray::fromRawData(
         reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -167,7 +125,7 @@ IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     QImage image = reader.read();
-    if (image.isNull() || image.width() != int(width) || image.height() != int(height))
+    if (image.isNull() || image.width() != width || image.height() != height)
         return {};
 
     IconHandle handle;
@@ -187,13 +145,12 @@ IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
 
 IconHandle IconHandle::decode(std::span<const std::byte> bytes)
 {
-    return isPng(bytes) ? IconDecoder::fromPng(bytes) : IconDecoder::fromDib(bytes);
+    return hasPngSignature(bytes) ? IconDecoder::fromPng(bytes) : IconDecoder::fromDib(bytes);
 }
 
 IconHandle IconHandle::decode(const QByteArray& bytes)
 {
-    return decode(std::span<const std::byte>(
-        reinterpret_cast<const std::byte*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+    return decode(byteSpan(bytes));
 }
 
 } // namespace emblo

@@ -1,6 +1,7 @@
 #include "PeImage.h"
 
 #include "ByteReader.h"
+#include "ByteSource.h"
 
 namespace emblo {
 
@@ -32,15 +33,21 @@ namespace {
 
 } // namespace
 
-std::optional<PeImage> PeImage::parse(const QByteArray& bytes)
+std::optional<PeImage> PeImage::parse(const ByteSource& source)
 {
-    ByteReader in(bytes);
+    constexpr uint64_t kDosHeaderSize = 0x40;
+    constexpr uint64_t kFileHeaderSize = 4 + 20 + 2; // signature, COFF header, magic
+    const QByteArray dos = source.read(0, kDosHeaderSize).value_or(QByteArray());
+    ByteReader in(dos);
     if (in.u16() != kDosMagic)
         return std::nullopt;
     in.seek(0x3C);
     const uint64_t peAt = in.u32();
-    in.seek(peAt);
-    if (in.u32() != kPeSignature || !in.ok())
+    const QByteArray fileHeader = source.read(peAt, kFileHeaderSize).value_or(QByteArray());
+    if (!in.ok() || fileHeader.isEmpty())
+        return std::nullopt;
+    in = ByteReader(fileHeader);
+    if (in.u32() != kPeSignature)
         return std::nullopt;
 
     in.skip(2); // machine
@@ -48,18 +55,22 @@ std::optional<PeImage> PeImage::parse(const QByteArray& bytes)
     in.skip(12); // time stamp, symbol table, symbol count
     const uint16_t optionalSize = in.u16();
     in.skip(2); // characteristics
-    const uint64_t optionalAt = in.offset();
+    const uint64_t optionalAt = peAt + in.offset();
     const uint16_t magic = in.u16();
     const auto layout = layoutFor(magic);
-    if (!in.ok() || !layout || !in.has(optionalAt, optionalSize))
+    // The optional header, as its size field bounds it, and the section table after it.
+    const auto headers = source.read(optionalAt, uint64_t(optionalSize) + kSectionHeaderSize * sectionCount);
+    if (!layout || !source.has(optionalAt, optionalSize) || !headers)
         return std::nullopt;
+    const uint64_t fileSize = source.size();
+    in = ByteReader(*headers);
 
     PeImage image;
     image.is64Bit_ = magic == kPe32PlusMagic;
 
     // The resource directory entry counts only when the optional header, as its
     // size field bounds it, holds it; otherwise the module has no resources.
-    ByteReader optional = in.sub(optionalAt, optionalSize);
+    ByteReader optional = in.sub(0, optionalSize);
     optional.seek(layout->rvaCountAt);
     const uint32_t rvaCount = optional.u32();
     optional.seek(layout->directoriesAt + 8 * kResourceDirectoryIndex);
@@ -67,7 +78,7 @@ std::optional<PeImage> PeImage::parse(const QByteArray& bytes)
     if (optional.ok() && rvaCount > kResourceDirectoryIndex)
         image.resourceRva_ = resourceRva;
 
-    ByteReader table = in.sub(optionalAt + optionalSize, kSectionHeaderSize * sectionCount);
+    ByteReader table = in.sub(optionalSize, kSectionHeaderSize * sectionCount);
     if (!table.ok())
         return std::nullopt;
     for (uint16_t i = 0; i < sectionCount && image.sections_.size() < kMaxSections; ++i) {
@@ -78,9 +89,9 @@ std::optional<PeImage> PeImage::parse(const QByteArray& bytes)
         section.rawSize = table.u32();
         section.rawOffset = table.u32();
         table.skip(16); // relocations, line numbers, their counts, characteristics
-        if (section.rawOffset >= in.size())
+        if (section.rawOffset >= fileSize)
             continue;
-        section.rawSize = std::min<uint64_t>(section.rawSize, in.size() - section.rawOffset);
+        section.rawSize = std::min<uint64_t>(section.rawSize, fileSize - section.rawOffset);
         image.sections_.push_back(section);
     }
     return image;

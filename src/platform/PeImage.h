@@ -7,14 +7,16 @@
 
 namespace emblo {
 
+class ByteSource;
+
 // The parts of a PE32/PE32+ file header that locate its resources: the sections
 // and the resource data directory. Addresses are RVAs, mapped to file offsets
 // through the section that holds them.
 class PeImage {
 public:
-    // nullopt unless the bytes hold "MZ", a "PE\0\0" signature, a PE32 or PE32+
-    // optional header and a whole section table.
-    static std::optional<PeImage> parse(const QByteArray& bytes);
+    // nullopt unless the source holds "MZ", a "PE\0\0" signature, a PE32 or PE32+
+    // optional header and a whole section table. Reads those headers and nothing else.
+    static std::optional<PeImage> parse(const ByteSource& source);
 
     bool is64Bit() const { return is64Bit_; }
     uint32_t resourceRva() const { return resourceRva_; }

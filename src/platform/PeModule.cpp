@@ -1,9 +1,9 @@
 #include "PeModule.h"
 
 #include "ByteReader.h"
+#include "ByteSource.h"
 #include "PeImage.h"
 
-#include <QFile>
 #include <algorithm>
 #include <initializer_list>
 
@@ -32,10 +32,10 @@ namespace {
     // size is left out, so the walk stays linear in the file.
     class ResourceTreeWalker {
     public:
-        ResourceTreeWalker(const QByteArray& bytes, const PeImage& image)
-            : bytes_(bytes)
+        ResourceTreeWalker(const ByteSource& source, const PeImage& image)
+            : source_(source)
             , image_(image)
-            , budget_(4 * uint64_t(bytes.size()) + 4096)
+            , budget_(4 * source.size() + 4096)
         {
         }
 
@@ -56,26 +56,32 @@ namespace {
         }
 
     private:
-        // [offset, offset + size) of the tree as a reader over the file, failed when
-        // no section holds all of it.
-        ByteReader at(uint64_t offset, uint64_t size) const
+        // [offset, offset + size) of the tree read from the file; nothing when no
+        // section holds all of it (a reader over it fails at once).
+        std::optional<QByteArray> at(uint64_t offset, uint64_t size) const
         {
             const auto fileOffset = image_.fileOffset(uint64_t(image_.resourceRva()) + offset, size);
-            // A range no section holds reads as a range beyond the file: a failed reader.
-            const uint64_t from = fileOffset ? *fileOffset : uint64_t(bytes_.size()) + 1;
-            return ByteReader(bytes_).sub(from, size);
+            if (!fileOffset)
+                return std::nullopt;
+            return source_.read(*fileOffset, size);
         }
 
         // The entries of the directory at the offset; none when they do not fit (an
         // entry count larger than the bytes, for instance) or the budget is spent.
         std::vector<DirectoryEntry> directory(uint32_t offset)
         {
-            ByteReader header = at(offset, kDirectoryHeaderSize);
+            const auto headerBytes = at(offset, kDirectoryHeaderSize);
+            if (!headerBytes)
+                return {};
+            ByteReader header(*headerBytes);
             header.skip(12); // characteristics, time stamp, version
             const uint64_t count = uint64_t(header.u16()) + header.u16();
-            ByteReader in = at(uint64_t(offset) + kDirectoryHeaderSize, count * kDirectoryEntrySize);
-            if (!header.ok() || !in.ok() || !spend(kDirectoryHeaderSize + count * kDirectoryEntrySize))
+            if (!spend(kDirectoryHeaderSize + count * kDirectoryEntrySize))
                 return {};
+            const auto entryBytes = at(uint64_t(offset) + kDirectoryHeaderSize, count * kDirectoryEntrySize);
+            if (!entryBytes)
+                return {};
+            ByteReader in(*entryBytes);
             std::vector<DirectoryEntry> entries;
             entries.reserve(count);
             for (uint64_t i = 0; i < count; ++i) {
@@ -90,11 +96,14 @@ namespace {
             if (!(field & kHighBit))
                 return field <= 0xFFFF ? std::optional<ResourceName>(quint16(field)) : std::nullopt;
             const uint64_t offset = field & ~kHighBit;
-            ByteReader lengthField = at(offset, 2);
-            const uint64_t length = lengthField.u16();
-            ByteReader text = at(offset + 2, 2 * length);
-            if (!lengthField.ok() || !text.ok() || !spend(2 * length))
+            const auto lengthBytes = at(offset, 2);
+            if (!lengthBytes)
                 return std::nullopt;
+            const uint64_t length = ByteReader(*lengthBytes).u16();
+            const auto textBytes = spend(2 * length) ? at(offset + 2, 2 * length) : std::nullopt;
+            if (!textBytes)
+                return std::nullopt;
+            ByteReader text(*textBytes);
             QString name(qsizetype(length), Qt::Uninitialized);
             for (uint64_t i = 0; i < length; ++i)
                 name[qsizetype(i)] = QChar(text.u16());
@@ -116,7 +125,8 @@ namespace {
             for (const DirectoryEntry& language : directory(entry.targetOffset())) {
                 if (language.isSubdirectory() || (language.name & kHighBit))
                     continue;
-                ByteReader data = at(language.target, kDataEntrySize);
+                const QByteArray dataBytes = at(language.target, kDataEntrySize).value_or(QByteArray());
+                ByteReader data(dataBytes);
                 const uint64_t rva = data.u32();
                 const uint64_t size = data.u32();
                 const auto offset = image_.fileOffset(rva, size);
@@ -135,7 +145,7 @@ namespace {
             return true;
         }
 
-        const QByteArray& bytes_;
+        const ByteSource& source_;
         const PeImage& image_;
         uint64_t budget_; // bytes of entries and names still to be read
     };
@@ -144,25 +154,32 @@ namespace {
 
 std::unique_ptr<PeModule> PeModule::load(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        return fromSource(openSource(fileName));
+    } catch (const EFOpenError&) {
         return nullptr;
-    return fromBytes(file.readAll());
+    }
 }
 
 std::unique_ptr<PeModule> PeModule::fromBytes(QByteArray bytes)
 {
-    const auto image = PeImage::parse(bytes);
+    return fromSource(std::make_shared<MemorySource>(std::move(bytes)));
+}
+
+std::unique_ptr<PeModule> PeModule::fromSource(std::shared_ptr<const ByteSource> source)
+{
+    const auto image = PeImage::parse(*source);
     if (!image)
         return nullptr;
     std::map<quint16, std::vector<Resource>> resources;
     if (image->hasResources())
-        resources = ResourceTreeWalker(bytes, *image).walk();
-    return std::unique_ptr<PeModule>(new PeModule(std::move(bytes), image->is64Bit(), std::move(resources)));
+        resources = ResourceTreeWalker(*source, *image).walk();
+    return std::unique_ptr<PeModule>(new PeModule(std::move(source), image->is64Bit(), std::move(resources)));
 }
 
-PeModule::PeModule(QByteArray bytes, bool is64Bit, std::map<quint16, std::vector<Resource>> resources)
-    : bytes_(std::move(bytes))
+PeModule::PeModule(std::shared_ptr<const ByteSource> source, bool is64Bit,
+    std::map<quint16, std::vector<Resource>> resources)
+    : source_(std::move(source))
     , is64Bit_(is64Bit)
     , resources_(std::move(resources))
 {
@@ -242,10 +259,13 @@ QByteArray PeModule::handOut(const Resource& resource) const
     // Groups may name one large picture thousands of times; the copies stop at a few
     // times the file's size, so reading a module stays linear in it.
     handedOut_ += resource.size;
-    if (handedOut_ > kHandOutPerFileByte * uint64_t(bytes_.size()) + kHandOutSlack)
+    if (handedOut_ > kHandOutPerFileByte * source_->size() + kHandOutSlack)
         throw EResourceOveruse(
             QStringLiteral("The module's icon groups name its pictures more often than its size allows."));
-    return bytes_.mid(qsizetype(resource.offset), qsizetype(resource.size));
+    auto bytes = source_->read(resource.offset, resource.size);
+    if (!bytes)
+        throw EReadError(QStringLiteral("The module was cut short after it was opened."));
+    return *bytes;
 }
 
 } // namespace emblo

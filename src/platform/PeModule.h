@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteSource.h"
 #include "ResourceModule.h"
 
 #include <QByteArray>
@@ -9,13 +10,6 @@
 #include <unordered_map>
 
 namespace emblo {
-
-// A module whose icon groups name its pictures so often that the copies would add up to
-// many times the file (a hostile file's way of making a reader run out of memory).
-class EResourceOveruse : public EReadError {
-public:
-    using EReadError::EReadError;
-};
 
 // The resources of a 32-bit or 64-bit Windows module (PE32 or PE32+), read from the
 // file's bytes alone: nothing is executed, relocated or bound. The resource tree is
@@ -28,11 +22,15 @@ public:
     static std::unique_ptr<PeModule> load(const QString& fileName);
     // The same over bytes already in memory.
     static std::unique_ptr<PeModule> fromBytes(QByteArray bytes);
+    // The same over a source, which the module keeps: only the headers and the resource
+    // tree are read now, each resource's bytes when it is asked for.
+    static std::unique_ptr<PeModule> fromSource(std::shared_ptr<const ByteSource> source);
 
     bool is64Bit() const { return is64Bit_; }
 
     std::vector<ResourceName> names(quint16 type) const override;
-    // Throws EResourceOveruse once the bytes handed out add up to several times the file.
+    // Throws EResourceOveruse once the bytes handed out add up to several times the file,
+    // and EReadError when the file no longer holds the resource (cut short since).
     std::optional<QByteArray> find(quint16 type, const ResourceName& name) const override;
     std::vector<ResourceVariant> variants(quint16 type) const override;
     std::optional<QByteArray> findInLanguage(
@@ -49,12 +47,13 @@ public:
     };
 
 private:
-    PeModule(QByteArray bytes, bool is64Bit, std::map<quint16, std::vector<Resource>> resources);
+    PeModule(std::shared_ptr<const ByteSource> source, bool is64Bit,
+        std::map<quint16, std::vector<Resource>> resources);
 
     static constexpr uint64_t kHandOutPerFileByte = 8;
     static constexpr uint64_t kHandOutSlack = 1 << 20;
 
-    QByteArray bytes_;
+    std::shared_ptr<const ByteSource> source_;
     bool is64Bit_ = false;
     std::map<quint16, std::vector<Resource>> resources_;
     // Type -> number -> the first resource of that type with that number: modules with

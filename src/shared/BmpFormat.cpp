@@ -1,6 +1,7 @@
 #include "shared/BmpFormat.h"
 
 #include "platform/ByteReader.h"
+#include "platform/PictureHeader.h"
 
 #include <algorithm>
 #include <limits>
@@ -72,7 +73,7 @@ namespace {
         // most 255 pixels).
         const uint64_t rows = uint64_t(height < 0 ? -height : height);
         const bool runLength = compression == 1 || compression == 2;
-        const uint64_t rowBytes = ((uint64_t(width) * uint64_t(header.bits) + 31) / 32) * 4;
+        const uint64_t rowBytes = dibRowBytes(uint64_t(width), uint64_t(header.bits));
         if (!runLength && !reader.has(dataOffset, rowBytes * rows))
             return std::nullopt;
         const uint64_t runBytes = uint64_t(bytes.size()) - std::min<uint64_t>(dataOffset, bytes.size());
@@ -152,7 +153,7 @@ QByteArray encodeBmp(const QImage& image, int width, int height, TPixelFormat fo
 {
     const int bits = TBitmap::BitsPerPixel(format);
     const int entries = bits <= 8 ? int(std::min(palette.size(), size_t(1) << bits)) : 0;
-    const qint64 rowBytes = ((qint64(width) * bits + 31) / 32) * 4;
+    const qint64 rowBytes = qint64(dibRowBytes(uint64_t(width), uint64_t(bits)));
     const qint64 imageSize = rowBytes * height;
     const qint64 offset = 14 + 40 + 4 * qint64(entries);
     if (offset + imageSize > std::numeric_limits<qint32>::max())

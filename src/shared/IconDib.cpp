@@ -1,5 +1,6 @@
 #include "shared/IconDib.h"
 
+#include "platform/PictureHeader.h"
 #include "platform/Streams.h"
 
 namespace emblo {
@@ -74,7 +75,7 @@ namespace {
 
 int DibRowBytes(int width, int bits)
 {
-    return ((width * bits + 31) & ~31) / 8;
+    return int(dibRowBytes(uint64_t(width), uint64_t(bits)));
 }
 
 QByteArray PaletteIconDib(

@@ -1,4 +1,4 @@
-#include "icons/IconTypes.h"
+#include "platform/IconTypes.h"
 #include "platform/ByteReader.h"
 #include "platform/Streams.h"
 

@@ -1,0 +1,137 @@
+#include "PictureHeader.h"
+
+#include "ByteReader.h"
+
+#include <array>
+
+namespace emblo {
+
+namespace {
+
+    constexpr std::array<uint8_t, 8> kPngSignature = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
+    constexpr uint32_t kIhdr = 0x49484452u;
+    constexpr uint32_t kIhdrLength = 13;
+    constexpr uint32_t kCoreHeaderSize = 12;
+    constexpr uint32_t kInfoHeaderSize = 40;
+
+    bool sideTaken(int64_t side, const PictureHeaderRules& rules)
+    {
+        return side >= 1 && side <= rules.maxSide;
+    }
+
+    // Samples per pixel of each PNG colour type; 0 for a type PNG does not have.
+    int pngChannels(uint8_t colorType)
+    {
+        switch (colorType) {
+        case 0: // grey
+        case 3: // palette
+            return 1;
+        case 2: // RGB
+            return 3;
+        case 4: // grey and alpha
+            return 2;
+        case 6: // RGBA
+            return 4;
+        default:
+            return 0;
+        }
+    }
+
+    std::optional<PictureHeader> readPng(ByteReader in, const PictureHeaderRules& rules)
+    {
+        in.seek(kPngSignature.size());
+        const uint32_t length = in.u32be();
+        const uint32_t type = in.u32be();
+        PictureHeader h;
+        h.png = true;
+        h.headerSize = length;
+        const uint32_t width = in.u32be();
+        const uint32_t height = in.u32be();
+        const uint8_t depth = in.u8();
+        h.pngColorType = in.u8();
+        const int channels = pngChannels(h.pngColorType);
+        if (!in.ok() || length != kIhdrLength || type != kIhdr || channels == 0 || width > INT32_MAX
+            || !sideTaken(width, rules) || !sideTaken(height, rules))
+            return std::nullopt;
+        h.width = int32_t(width);
+        h.heightField = height;
+        h.height = height;
+        h.bitCount = uint16_t(depth * channels);
+        return h;
+    }
+
+    std::optional<PictureHeader> readBitmap(ByteReader in, const PictureHeaderRules& rules)
+    {
+        using Bitmaps = PictureHeaderRules::Bitmaps;
+        PictureHeader h;
+        h.headerSize = in.u32();
+        if (h.headerSize == kCoreHeaderSize && rules.bitmaps == Bitmaps::InfoOrCore) {
+            h.width = in.u16();
+            h.heightField = in.u16();
+            in.skip(2); // planes
+            h.bitCount = in.u16();
+        } else if (h.headerSize >= kInfoHeaderSize || rules.bitmaps == Bitmaps::Fields) {
+            h.width = in.i32();
+            h.heightField = in.u32();
+            if (rules.bitmaps == Bitmaps::Fields) {
+                h.height = h.heightField >> 1;
+                return in.ok() ? std::optional(h) : std::nullopt;
+            }
+            in.skip(2); // planes: any value, it does not change how the bytes are read
+            h.bitCount = in.u16();
+            h.compression = in.u32();
+            in.seek(32);
+            h.colorsUsed = in.u32();
+        } else {
+            return std::nullopt;
+        }
+        const int64_t field = int32_t(h.heightField);
+        h.height = (field < 0 && rules.flippedHeight ? -field : field) / 2;
+        if (!in.ok() || h.bitCount == 0 || !sideTaken(h.width, rules) || !sideTaken(h.height, rules))
+            return std::nullopt;
+        return h;
+    }
+
+} // namespace
+
+uint32_t PictureHeader::colorTableEntries() const
+{
+    if (png || bitCount < 1 || bitCount > 8)
+        return 0;
+    return colorsUsed == 0 ? 1u << bitCount : colorsUsed;
+}
+
+uint32_t PictureHeader::paletteEntries() const
+{
+    if (bitCount < 1 || bitCount > 8)
+        return 0;
+    const uint32_t full = 1u << bitCount;
+    if (png)
+        return pngColorType == 3 ? full : 0;
+    return colorsUsed == 0 || colorsUsed > full ? full : colorsUsed;
+}
+
+bool hasPngSignature(std::span<const std::byte> bytes)
+{
+    if (bytes.size() < kPngSignature.size())
+        return false;
+    for (size_t i = 0; i < kPngSignature.size(); ++i)
+        if (std::to_integer<uint8_t>(bytes[i]) != kPngSignature[i])
+            return false;
+    return true;
+}
+
+std::optional<PictureHeader> readPictureHeader(
+    std::span<const std::byte> bytes, const PictureHeaderRules& rules)
+{
+    const ByteReader in(bytes);
+    const bool png = hasPngSignature(bytes) && rules.bitmaps != PictureHeaderRules::Bitmaps::Fields;
+    return png ? readPng(in, rules) : readBitmap(in, rules);
+}
+
+uint64_t dibRowBytes(uint64_t width, uint64_t bitCount)
+{
+    return (width * bitCount + 31) / 32 * 4;
+}
+
+} // namespace emblo

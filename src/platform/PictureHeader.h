@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace emblo {
+
+// What an icon picture's own header says: a device-independent bitmap's header
+// (BITMAPINFOHEADER, or the old 12-byte core header) or a PNG's IHDR chunk. This is
+// the one reader of those headers; directory entries often lie about sizes, the
+// picture's own header does not.
+struct PictureHeader {
+    bool png = false;
+    uint32_t headerSize = 0; // a bitmap's stated header size; 13 (IHDR's length) for PNG
+    int32_t width = 0; // as stated: signed for a bitmap
+    uint32_t heightField = 0; // as stated: a bitmap's counts colour and mask rows together
+    int64_t height = 0; // the picture's own height: half a bitmap's height field
+    uint16_t bitCount = 0; // bits per pixel; a PNG's depth times its channels
+    uint32_t compression = 0; // bitmaps only
+    uint32_t colorsUsed = 0; // bitmaps only; 0 means "as many as the depth allows"
+    uint8_t pngColorType = 0;
+
+    // Entries of the colour table stored between a bitmap's header and its rows: the
+    // stated count, or 2^bits when it states none; 0 above 8 bits per pixel.
+    uint32_t colorTableEntries() const;
+    // Colours the picture can show from a palette, for telling: at most 2^bits; 0 above
+    // 8 bits and for PNG pictures without a palette.
+    uint32_t paletteEntries() const;
+};
+
+// Which headers a caller takes, where callers really differ.
+struct PictureHeaderRules {
+    enum class Bitmaps {
+        Info, // BITMAPINFOHEADER and its successors (40 bytes or more)
+        InfoOrCore, // those and the 12-byte core header
+        // The width and height fields read where an info header has them (offsets 4 and
+        // 8), whatever the bytes are, PNG included; only those 12 bytes need be there and
+        // nothing is checked. The icon size rule is defined on these raw fields.
+        Fields,
+    };
+    Bitmaps bitmaps = Bitmaps::Info;
+    // A negative bitmap height field (rows top line first) is taken as its size.
+    bool flippedHeight = false;
+    // The largest width and height taken (not checked for Fields).
+    int64_t maxSide = INT32_MAX;
+};
+
+bool hasPngSignature(std::span<const std::byte> bytes);
+
+// The picture's header, or nullopt when the bytes do not hold one the rules take, or
+// it states a width or height below 1 or above the rules' limit.
+std::optional<PictureHeader> readPictureHeader(
+    std::span<const std::byte> bytes, const PictureHeaderRules& rules = {});
+
+// Bytes of one bitmap row of width pixels at the depth, padded to whole 32-bit words.
+uint64_t dibRowBytes(uint64_t width, uint64_t bitCount);
+
+} // namespace emblo
