@@ -101,7 +101,8 @@ namespace {
         OpenFiles(*editor, *window, { bad, notLibrary });
         ASSERT_EQ(dialogs->messages.size(), 2);
         EXPECT_EQ(dialogs->messages[0].text,
-            QStringLiteral("No icons could be read from the file %1.")
+            QStringLiteral("No icons could be read from the file %1. It is neither a Windows module nor an "
+                           "icon library.")
                 .arg(QDir::toNativeSeparators(notLibrary)));
         EXPECT_EQ(dialogs->messages[1].text,
             QStringLiteral("Cannot open file %1: Icon image is not valid.")
