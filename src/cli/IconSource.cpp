@@ -7,6 +7,7 @@
 #include "library/IconLibrary.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
+#include "platform/IcoDirectory.h"
 #include "platform/IconTypes.h"
 #include "platform/Streams.h"
 
@@ -18,10 +19,10 @@ namespace {
 
     bool hasIconHeader(const ByteSource& source)
     {
-        const QByteArray bytes = source.read(0, TIconHeader::Size).value_or(QByteArray());
-        ByteReader in(bytes);
-        const TIconHeader header = TIconHeader::Read(in);
-        return in.ok() && header.IsIcon();
+        // The header alone tells; the entries are read with the icon.
+        const QByteArray header = source.read(0, TIconHeader::Size).value_or(QByteArray());
+        const IcoDirectory::Status status = readIcoDirectory(byteSpan(header)).status;
+        return status != IcoDirectory::Status::NotIcon && status != IcoDirectory::Status::HeaderCutShort;
     }
 
     IconFile readIco(const QString& path, const ByteSource& source)

@@ -1,5 +1,7 @@
 #include "ImpossibleValues.h"
 
+#include "platform/PictureHeader.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -35,7 +37,7 @@ ImpossibleValues impossibleValues(const PictureFacts& facts, qint64 pictureBytes
     result.bits = !isBitmapDepth(facts.bits);
     // A compressed PNG may describe any size; a bitmap's rows are all there.
     const uint64_t bits = result.bits ? 1 : uint64_t(facts.bits);
-    const uint64_t rowBytes = (uint64_t(facts.width) * bits + 31) / 32 * 4;
+    const uint64_t rowBytes = dibRowBytes(uint64_t(facts.width), bits);
     result.size = rowBytes * uint64_t(facts.height) > uint64_t(std::max<qint64>(pictureBytes, 0));
     return result;
 }

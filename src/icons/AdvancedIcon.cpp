@@ -48,19 +48,12 @@ bool TAdvancedIcon::LoadFromIco(const ByteSource& source, const QString& fileNam
 {
     images_.Clear();
     const auto readError = [] { return EReadError(QStringLiteral("Stream read error")); };
-    const auto header = source.read(0, TIconHeader::Size);
-    if (!header)
-        throw readError();
-    ByteReader headerReader(*header);
-    const uint16_t count = TIconHeader::Read(headerReader).Count;
-    const uint64_t directorySize = std::min(source.size(), IcoDirectory::bytesFor(count));
-    const QByteArray directoryBytes = source.read(0, directorySize).value_or(QByteArray());
-    const IcoDirectory directory = readIcoDirectory(byteSpan(directoryBytes));
+    const IcoDirectory directory = readIcoDirectory(source);
     if (directory.status == IcoDirectory::Status::HeaderCutShort)
         throw readError();
     if (directory.status == IcoDirectory::Status::NotIcon)
         return false;
-    ReserveSlots(count, int64_t(source.size()) - TIconHeader::Size);
+    ReserveSlots(directory.header.Count, int64_t(source.size()) - TIconHeader::Size);
     // Pictures may overlap, so entries could name one large picture thousands of times;
     // the copies stop at a few times the file's size, which keeps the load linear.
     const int64_t budget = kPictureBytesPerFileByte * int64_t(source.size()) + kPictureBytesSlack;

@@ -1,6 +1,7 @@
 #include "IcoDirectory.h"
 
 #include "ByteReader.h"
+#include "ByteSource.h"
 
 #include <algorithm>
 
@@ -36,6 +37,18 @@ IcoDirectory readIcoDirectory(std::span<const std::byte> bytes, const IcoDirecto
     }
     directory.status = IcoDirectory::Status::Read;
     return directory;
+}
+
+IcoDirectory readIcoDirectory(const ByteSource& source, const IcoDirectoryRules& rules)
+{
+    const QByteArray header = source.read(0, TIconHeader::Size).value_or(QByteArray());
+    ByteReader in(header);
+    const uint16_t count = TIconHeader::Read(in).Count;
+    if (!in.ok())
+        return readIcoDirectory(byteSpan(header), rules);
+    const uint64_t size = std::min(source.size(), IcoDirectory::bytesFor(count));
+    const QByteArray bytes = source.read(0, size).value_or(QByteArray());
+    return readIcoDirectory(byteSpan(bytes), rules);
 }
 
 std::optional<std::span<const std::byte>> icoPicture(

@@ -9,6 +9,8 @@
 
 namespace emblo {
 
+class ByteSource;
+
 // The directory at the start of an .ico file: a TIconHeader and Count TIconDirEntry
 // records. This is the one reader of it; every .ico reader starts here.
 struct IcoDirectory {
@@ -37,6 +39,10 @@ struct IcoDirectoryRules {
 // Reads the directory from the start of the bytes, which need hold no more than the
 // directory itself. Nothing is allocated beyond the entries the bytes hold.
 IcoDirectory readIcoDirectory(std::span<const std::byte> bytes, const IcoDirectoryRules& rules = {});
+
+// The same from the start of a source, reading the header and then as many entries as
+// it counts and the source holds.
+IcoDirectory readIcoDirectory(const ByteSource& source, const IcoDirectoryRules& rules = {});
 
 // The entry's picture bytes, counted from the header's start; nullopt when they lie
 // beyond the bytes.

@@ -37,26 +37,21 @@ namespace {
         }
     }
 
-    std::optional<PictureHeader> readPng(ByteReader in, const PictureHeaderRules& rules)
+    std::optional<PictureHeader> readPng(std::span<const std::byte> bytes, const PictureHeaderRules& rules)
     {
-        in.seek(kPngSignature.size());
-        const uint32_t length = in.u32be();
-        const uint32_t type = in.u32be();
+        const PngHeader ihdr = readPngHeader(bytes);
+        const int channels = pngChannels(ihdr.colorType);
+        if (ihdr.status != PngHeader::Status::Read || channels == 0 || ihdr.width > INT32_MAX
+            || !sideTaken(ihdr.width, rules) || !sideTaken(ihdr.height, rules))
+            return std::nullopt;
         PictureHeader h;
         h.png = true;
-        h.headerSize = length;
-        const uint32_t width = in.u32be();
-        const uint32_t height = in.u32be();
-        const uint8_t depth = in.u8();
-        h.pngColorType = in.u8();
-        const int channels = pngChannels(h.pngColorType);
-        if (!in.ok() || length != kIhdrLength || type != kIhdr || channels == 0 || width > INT32_MAX
-            || !sideTaken(width, rules) || !sideTaken(height, rules))
-            return std::nullopt;
-        h.width = int32_t(width);
-        h.heightField = height;
-        h.height = height;
-        h.bitCount = uint16_t(depth * channels);
+        h.headerSize = kIhdrLength;
+        h.width = int32_t(ihdr.width);
+        h.heightField = ihdr.height;
+        h.height = ihdr.height;
+        h.bitCount = uint16_t(ihdr.bitDepth * channels);
+        h.pngColorType = ihdr.colorType;
         return h;
     }
 
@@ -70,13 +65,9 @@ namespace {
             h.heightField = in.u16();
             in.skip(2); // planes
             h.bitCount = in.u16();
-        } else if (h.headerSize >= kInfoHeaderSize || rules.bitmaps == Bitmaps::Fields) {
+        } else if (h.headerSize >= kInfoHeaderSize) {
             h.width = in.i32();
             h.heightField = in.u32();
-            if (rules.bitmaps == Bitmaps::Fields) {
-                h.height = h.heightField >> 1;
-                return in.ok() ? std::optional(h) : std::nullopt;
-            }
             in.skip(2); // planes: any value, it does not change how the bytes are read
             h.bitCount = in.u16();
             h.compression = in.u32();
@@ -86,7 +77,8 @@ namespace {
             return std::nullopt;
         }
         const int64_t field = int32_t(h.heightField);
-        h.height = (field < 0 && rules.flippedHeight ? -field : field) / 2;
+        const int64_t rows = field < 0 && rules.flippedHeight ? -field : field;
+        h.height = rules.maskRows ? rows / 2 : rows;
         if (!in.ok() || h.bitCount == 0 || !sideTaken(h.width, rules) || !sideTaken(h.height, rules))
             return std::nullopt;
         return h;
@@ -124,9 +116,29 @@ bool hasPngSignature(std::span<const std::byte> bytes)
 std::optional<PictureHeader> readPictureHeader(
     std::span<const std::byte> bytes, const PictureHeaderRules& rules)
 {
-    const ByteReader in(bytes);
-    const bool png = hasPngSignature(bytes) && rules.bitmaps != PictureHeaderRules::Bitmaps::Fields;
-    return png ? readPng(in, rules) : readBitmap(in, rules);
+    return hasPngSignature(bytes) ? readPng(bytes, rules) : readBitmap(ByteReader(bytes), rules);
+}
+
+PngHeader readPngHeader(std::span<const std::byte> bytes)
+{
+    PngHeader h;
+    if (!hasPngSignature(bytes))
+        return h;
+    ByteReader in(bytes);
+    in.seek(kPngSignature.size());
+    const uint32_t length = in.u32be();
+    const uint32_t type = in.u32be();
+    h.width = in.u32be();
+    h.height = in.u32be();
+    h.bitDepth = in.u8();
+    h.colorType = in.u8();
+    if (!in.ok())
+        h.status = PngHeader::Status::CutShort;
+    else if (length != kIhdrLength || type != kIhdr)
+        h.status = PngHeader::Status::NotIhdr;
+    else
+        h.status = PngHeader::Status::Read;
+    return h;
 }
 
 uint64_t dibRowBytes(uint64_t width, uint64_t bitCount)

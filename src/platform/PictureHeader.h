@@ -15,8 +15,8 @@ struct PictureHeader {
     bool png = false;
     uint32_t headerSize = 0; // a bitmap's stated header size; 13 (IHDR's length) for PNG
     int32_t width = 0; // as stated: signed for a bitmap
-    uint32_t heightField = 0; // as stated: a bitmap's counts colour and mask rows together
-    int64_t height = 0; // the picture's own height: half a bitmap's height field
+    uint32_t heightField = 0; // as stated: an icon bitmap's counts colour and mask rows together
+    int64_t height = 0; // the picture's own height: half an icon bitmap's height field
     uint16_t bitCount = 0; // bits per pixel; a PNG's depth times its channels
     uint32_t compression = 0; // bitmaps only
     uint32_t colorsUsed = 0; // bitmaps only; 0 means "as many as the depth allows"
@@ -35,19 +35,35 @@ struct PictureHeaderRules {
     enum class Bitmaps {
         Info, // BITMAPINFOHEADER and its successors (40 bytes or more)
         InfoOrCore, // those and the 12-byte core header
-        // The width and height fields read where an info header has them (offsets 4 and
-        // 8), whatever the bytes are, PNG included; only those 12 bytes need be there and
-        // nothing is checked. The icon size rule is defined on these raw fields.
-        Fields,
     };
     Bitmaps bitmaps = Bitmaps::Info;
     // A negative bitmap height field (rows top line first) is taken as its size.
     bool flippedHeight = false;
-    // The largest width and height taken (not checked for Fields).
+    // The largest width and height taken.
     int64_t maxSide = INT32_MAX;
+    // An icon's bitmap height field counts its colour rows and its mask rows together;
+    // a BMP file's counts the colour rows alone.
+    bool maskRows = true;
+};
+
+// A PNG's IHDR chunk as it stands, nothing checked but that it is there.
+struct PngHeader {
+    enum class Status {
+        Read,
+        NotPng, // no PNG signature
+        CutShort, // the bytes end inside the signature's chunk
+        NotIhdr, // the first chunk is not a 13-byte IHDR
+    };
+    Status status = Status::NotPng;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint8_t bitDepth = 0; // bits per sample
+    uint8_t colorType = 0;
 };
 
 bool hasPngSignature(std::span<const std::byte> bytes);
+
+PngHeader readPngHeader(std::span<const std::byte> bytes);
 
 // The picture's header, or nullopt when the bytes do not hold one the rules take, or
 // it states a width or height below 1 or above the rules' limit.

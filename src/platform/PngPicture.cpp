@@ -2,57 +2,37 @@
 
 #include "ByteReader.h"
 #include "Exception.h"
+#include "PictureHeader.h"
 #include "PngChunks.h"
 #include "Streams.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <array>
 
 namespace emblo {
 
 namespace {
 
-    constexpr std::array<uint8_t, 8> kSignature = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
-    constexpr uint32_t kIhdr = 0x49484452u;
     constexpr uint8_t kGreyWithAlpha = 4;
 
-    struct Ihdr {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        uint8_t bitDepth = 0;
-        uint8_t colorType = 0;
-    };
-
-    bool hasSignature(ByteReader& in)
-    {
-        for (uint8_t expected : kSignature)
-            if (in.u8() != expected)
-                return false;
-        return in.ok();
-    }
-
     // The header chunk, which a PNG must begin with; throws when it is absent or short.
-    Ihdr readIhdr(const QByteArray& bytes, const QString& name)
+    PngHeader readIhdr(const QByteArray& bytes, const QString& name)
     {
-        ByteReader in(bytes);
-        if (!hasSignature(in))
+        const PngHeader header = readPngHeader(byteSpan(bytes));
+        switch (header.status) {
+        case PngHeader::Status::Read:
+            break;
+        case PngHeader::Status::NotPng:
             throw Exception(QStringLiteral("%1 is not a PNG picture.").arg(name));
-        const uint32_t length = in.u32be();
-        const uint32_t type = in.u32be();
-        Ihdr header;
-        header.width = in.u32be();
-        header.height = in.u32be();
-        header.bitDepth = in.u8();
-        header.colorType = in.u8();
-        if (!in.ok())
+        case PngHeader::Status::CutShort:
             throw Exception(QStringLiteral("%1 is cut short: its PNG header is incomplete.").arg(name));
-        if (length != 13 || type != kIhdr)
+        case PngHeader::Status::NotIhdr:
             throw Exception(QStringLiteral("%1 is damaged: it does not begin with a PNG header.").arg(name));
+        }
         return header;
     }
 
-    void checkIhdr(const Ihdr& header, const QString& name)
+    void checkIhdr(const PngHeader& header, const QString& name)
     {
         if (header.width == 0 || header.height == 0 || header.width > uint32_t(MaxPngPictureSide)
             || header.height > uint32_t(MaxPngPictureSide))
@@ -77,11 +57,11 @@ namespace {
 
 QImage DecodePngPicture(const QByteArray& bytes, const QString& name)
 {
-    const Ihdr header = readIhdr(bytes, name);
+    const PngHeader header = readIhdr(bytes, name);
     checkIhdr(header, name);
     // A chunk running past the end also stands for a length that lies: the decoder
     // would allocate what it claims.
-    if (!pngChunksFit(std::as_bytes(std::span(bytes.constData(), size_t(bytes.size())))))
+    if (!pngChunksFit(byteSpan(bytes)))
         throw Exception(QStringLiteral("%1 is cut short or damaged: its chunks run past the end of the file.").arg(name));
     QBuffer buffer;
     buffer.setData(bytes);

@@ -23,6 +23,10 @@ namespace {
         QSize size; // rows counted without their order's sign
     };
 
+    constexpr uint64_t kFileHeaderSize = 14;
+    constexpr uint32_t kCoreHeaderSize = 12; // the old header with 16-bit sizes and 3-byte entries
+    constexpr PictureHeaderRules kBmpFile { PictureHeaderRules::Bitmaps::InfoOrCore, true, INT32_MAX, false };
+
     std::optional<BmpHeader> readHeader(const QByteArray& bytes)
     {
         ByteReader reader(bytes);
@@ -30,35 +34,20 @@ namespace {
             return std::nullopt;
         reader.seek(10);
         const uint32_t dataOffset = reader.u32();
-        const uint32_t headerSize = reader.u32();
-        const bool core = headerSize == 12; // the old header with 16-bit sizes and 3-byte entries
-        int64_t width = 0, height = 0;
-        uint32_t compression = 0, coloursUsed = 0;
-        BmpHeader header;
-        if (core) {
-            width = reader.u16();
-            height = reader.u16();
-            reader.skip(2);
-            header.bits = reader.u16();
-        } else {
-            width = reader.i32();
-            height = reader.i32();
-            reader.skip(2);
-            header.bits = reader.u16();
-            compression = reader.u32();
-            reader.skip(12);
-            coloursUsed = reader.u32();
-        }
-        if (!reader.ok() || headerSize < 12 || width <= 0 || height == 0)
+        const auto afterFileHeader = byteSpan(bytes).subspan(std::min<size_t>(kFileHeaderSize, size_t(bytes.size())));
+        const std::optional<PictureHeader> info = readPictureHeader(afterFileHeader, kBmpFile);
+        if (!reader.ok() || !info)
             return std::nullopt;
-        header.size = QSize(int(std::min<int64_t>(width, std::numeric_limits<int>::max())),
-            int(std::min<int64_t>(height < 0 ? -height : height, std::numeric_limits<int>::max())));
+        BmpHeader header;
+        header.bits = info->bitCount;
+        header.size = QSize(info->width, int(info->height));
+        const uint64_t width = uint64_t(info->width);
+        const uint64_t rows = uint64_t(info->height);
 
         if (header.bits == 1 || header.bits == 4 || header.bits == 8) {
-            const uint32_t entries
-                = coloursUsed == 0 || coloursUsed > (1u << header.bits) ? 1u << header.bits : coloursUsed;
-            const int entrySize = core ? 3 : 4;
-            reader.seek(14 + uint64_t(headerSize));
+            const uint32_t entries = info->paletteEntries();
+            const int entrySize = info->headerSize == kCoreHeaderSize ? 3 : 4;
+            reader.seek(kFileHeaderSize + uint64_t(info->headerSize));
             for (uint32_t i = 0; i < entries && reader.ok(); ++i) {
                 const int blue = reader.u8(), green = reader.u8(), red = reader.u8();
                 reader.skip(uint64_t(entrySize) - 3);
@@ -71,13 +60,12 @@ namespace {
         // Run-length pictures may end early, but not so early that a few bytes ask for a
         // picture far larger than their runs could describe (a run of 2 bytes gives at
         // most 255 pixels).
-        const uint64_t rows = uint64_t(height < 0 ? -height : height);
-        const bool runLength = compression == 1 || compression == 2;
-        const uint64_t rowBytes = dibRowBytes(uint64_t(width), uint64_t(header.bits));
+        const bool runLength = info->compression == 1 || info->compression == 2;
+        const uint64_t rowBytes = dibRowBytes(width, uint64_t(header.bits));
         if (!runLength && !reader.has(dataOffset, rowBytes * rows))
             return std::nullopt;
         const uint64_t runBytes = uint64_t(bytes.size()) - std::min<uint64_t>(dataOffset, bytes.size());
-        if (runLength && uint64_t(width) * rows > std::max<uint64_t>(kMinRunLengthPixels, 128 * runBytes))
+        if (runLength && width * rows > std::max<uint64_t>(kMinRunLengthPixels, 128 * runBytes))
             return std::nullopt;
         return header;
     }

@@ -10,6 +10,12 @@ namespace {
     constexpr int kInfoHeaderSize = 40;
     constexpr int kAlphaThreshold = 128;
 
+    // Pictures made here are at most 256 pixels a side, so a row fits an int.
+    int rowBytes(int width, int bits)
+    {
+        return int(dibRowBytes(uint64_t(width), uint64_t(bits)));
+    }
+
     void writeInfoHeader(TStream& out, int width, int height, int bits, int colorsUsed)
     {
         out.WriteU32(kInfoHeaderSize);
@@ -18,7 +24,7 @@ namespace {
         out.WriteU16(1);
         out.WriteU16(uint16_t(bits));
         out.WriteU32(0); // no compression
-        out.WriteU32(uint32_t(DibRowBytes(width, bits) * height));
+        out.WriteU32(uint32_t(rowBytes(width, bits) * height));
         out.WriteU32(0);
         out.WriteU32(0);
         out.WriteU32(uint32_t(colorsUsed));
@@ -39,9 +45,9 @@ namespace {
     // Colour indices, bottom row first; at 4 bits the left pixel takes the high nibble.
     void writeIndexRows(TStream& out, const std::vector<int>& indices, int width, int height, int bits)
     {
-        const int rowBytes = DibRowBytes(width, bits);
+        const int size = rowBytes(width, bits);
         for (int y = height - 1; y >= 0; --y) {
-            QByteArray row(rowBytes, '\0');
+            QByteArray row(size, '\0');
             for (int x = 0; x < width; ++x) {
                 const int index = indices[static_cast<size_t>(y) * size_t(width) + size_t(x)];
                 if (bits == 8)
@@ -56,9 +62,9 @@ namespace {
     // One bit per pixel, leftmost pixel in the high bit, 1 = transparent; bottom row first.
     void writeMaskRows(TStream& out, int width, int height, const TransparentPixel& transparent)
     {
-        const int rowBytes = DibRowBytes(width, 1);
+        const int size = rowBytes(width, 1);
         for (int y = height - 1; y >= 0; --y) {
-            QByteArray row(rowBytes, '\0');
+            QByteArray row(size, '\0');
             for (int x = 0; x < width; ++x)
                 if (transparent(x, y))
                     row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
@@ -72,11 +78,6 @@ namespace {
     }
 
 } // namespace
-
-int DibRowBytes(int width, int bits)
-{
-    return int(dibRowBytes(uint64_t(width), uint64_t(bits)));
-}
 
 QByteArray PaletteIconDib(
     const IndexedPixels& pixels, int width, int height, int bits, const TransparentPixel& transparent)

@@ -13,9 +13,6 @@ namespace emblo {
 // rows and the 1-bit mask rows (1 = transparent), both bottom row first. This is what
 // the platform's icon decoder reads back.
 
-// Bytes of one row of pixels at the given depth, padded to whole 32-bit words.
-int DibRowBytes(int width, int bits);
-
 using TransparentPixel = std::function<bool(int x, int y)>;
 
 // A palette picture at 8 or 4 bits: the table is padded with black to 2^bits entries;

@@ -12,6 +12,7 @@ namespace {
     using Bitmaps = PictureHeaderRules::Bitmaps;
     constexpr PictureHeaderRules kDecoder { Bitmaps::Info, false, 2048 };
     constexpr PictureHeaderRules kLister { Bitmaps::InfoOrCore, true, INT32_MAX };
+    constexpr PictureHeaderRules kBmpFile { Bitmaps::InfoOrCore, true, INT32_MAX, false };
 
     QByteArray pngHead(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t colorType = 6,
         uint32_t length = 13, const char* type = "IHDR")
@@ -96,25 +97,34 @@ namespace {
             HeaderCase { "top-down rows refused by the decoder", withHeightField(-32), kDecoder, -1, 0, 0 },
             HeaderCase { "top-down rows listed", withHeightField(-32), kLister, 16, 16, 24 },
             HeaderCase { "height field 1 leaves no row", withHeightField(1), kLister, -1, 0, 0 },
+            HeaderCase { "a BMP file's height field has no mask rows", withHeightField(1), kBmpFile, 16, 1, 24 },
+            HeaderCase { "a BMP file's top-down rows", withHeightField(-32), kBmpFile, 16, 32, 24 },
+            HeaderCase { "a BMP file's core header", coreHeader(32, 64, 4), kBmpFile, 32, 64, 4 },
             HeaderCase {
                 "cut before the colours-used field", test::solidDib(4, 4).left(30), kLister, -1, 0, 0 }),
-        [](const auto& info) { return std::to_string(info.index); });
+        [](const auto& param) { return std::to_string(param.index); });
 
-    TEST(PictureHeader, FieldsAreTheRawValuesTheSizeRuleWants)
+    TEST(PictureHeader, PngHeaderAsItStandsSaysWhatIsWrong)
     {
-        // Negative height fields and PNG signatures are read as they stand, and 12 bytes suffice.
-        const QByteArray flipped = withHeightField(-32).left(12);
-        const auto raw = readPictureHeader(byteSpan(flipped), { Bitmaps::Fields, false, 0 });
-        ASSERT_TRUE(raw);
-        EXPECT_EQ(raw->width, 16);
-        EXPECT_EQ(raw->heightField, uint32_t(-32));
-
-        const QByteArray png = pngHead(48, 48);
-        const auto asFields = readPictureHeader(byteSpan(png), { Bitmaps::Fields, false, 0 });
-        ASSERT_TRUE(asFields);
-        EXPECT_FALSE(asFields->png);
-        EXPECT_EQ(asFields->width, 0x0A1A0A0D);
-        EXPECT_FALSE(readPictureHeader(byteSpan(flipped.left(11)), { Bitmaps::Fields, false, 0 }));
+        using Status = PngHeader::Status;
+        const struct {
+            QByteArray bytes;
+            Status status;
+        } cases[] = {
+            { pngHead(0x80000000u, 0, 16, 4), Status::Read },
+            { pngHead(16, 16).left(24), Status::CutShort },
+            { pngHead(16, 16, 8, 6, 13, "tEXt"), Status::NotIhdr },
+            { pngHead(16, 16, 8, 6, 14), Status::NotIhdr },
+            { coreHeader(32, 64, 4), Status::NotPng },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(readPngHeader(byteSpan(c.bytes)).status, c.status) << c.bytes.toHex().toStdString();
+        // Read raw: sizes no picture can have are the caller's to refuse.
+        const PngHeader raw = readPngHeader(byteSpan(cases[0].bytes));
+        EXPECT_EQ(raw.width, 0x80000000u);
+        EXPECT_EQ(raw.height, 0u);
+        EXPECT_EQ(raw.bitDepth, 16);
+        EXPECT_EQ(raw.colorType, 4);
     }
 
     TEST(PictureHeader, ColourTableAsStoredAndAsTold)

@@ -1,4 +1,5 @@
 #include "platform/IconHandle.h"
+#include "platform/PictureHeader.h"
 #include "shared/Bitmap.h"
 #include "shared/ColorTables.h"
 #include "shared/IconDib.h"
@@ -74,7 +75,7 @@ namespace {
                 qRgba(99, 99, 99, 0), qRgba(1, 2, 3, 127), qRgba(250, 240, 230, 128) };
             const QImage picture = fewColors(12, colors);
             const QByteArray dib = IndexedIconDib(picture, bits);
-            EXPECT_EQ(dib.size(), 40 + 4 * (1 << bits) + DibRowBytes(12, bits) * 12 + 4 * 12);
+            EXPECT_EQ(dib.size(), 40 + 4 * (1 << bits) + int(dibRowBytes(12, uint64_t(bits))) * 12 + 4 * 12);
             const IconHandle handle = IconHandle::decode(dib);
             ASSERT_FALSE(handle.isNull());
             EXPECT_FALSE(handle.alphaBlended());
