@@ -34,6 +34,8 @@ namespace {
         void extractFile(const QString& path)
         {
             const IconFile file = readIconFileReporting(path, console_);
+            budget_.addInput(file.size);
+            budgetSpent_ = false;
             const int count = int(file.icons.size());
             QMultiHash<QString, quint32> languagesSeen;
             for (int i = 0; i < count; ++i) {
@@ -74,8 +76,18 @@ namespace {
         void extractPicture(
             const QString& source, const QString& iconName, const QString& base, const TIconImage& image)
         {
+            if (budgetSpent_)
+                return;
             const PictureFacts facts = pictureFacts(image);
-            const QImage picture = exportedPicture(image);
+            QImage picture;
+            try {
+                picture = budget_.decode(image, source);
+            } catch (const EDecodeBudget& error) {
+                // Said once per file; the icons themselves are still written.
+                console_.fail(source, error.message());
+                budgetSpent_ = true;
+                return;
+            }
             const QString pngName = names_.take(
                 QStringLiteral("%1-%2x%3-%4").arg(base).arg(facts.width).arg(facts.height).arg(facts.bits),
                 QStringLiteral(".png"));
@@ -107,6 +119,8 @@ namespace {
         ExtractOptions options_;
         Console& console_;
         UniqueNames names_;
+        DecodeBudget budget_;
+        bool budgetSpent_ = false;
     };
 
 } // namespace

@@ -101,12 +101,16 @@ IconFile readIconFile(const QString& path)
     requireReadableFile(path);
     const std::shared_ptr<const ByteSource> source = openSource(path);
     bool is32Bit = false;
+    IconFile file;
     if (IsModuleFile(*source, is32Bit))
-        return is32Bit ? read32Bit(path, source) : read16Bit(path, *source);
-    if (hasIconHeader(*source))
-        return readIco(path, *source);
-    throw Exception(
-        QStringLiteral("%1 is neither an icon file nor a Windows module or icon library.").arg(path));
+        file = is32Bit ? read32Bit(path, source) : read16Bit(path, *source);
+    else if (hasIconHeader(*source))
+        file = readIco(path, *source);
+    else
+        throw Exception(
+            QStringLiteral("%1 is neither an icon file nor a Windows module or icon library.").arg(path));
+    file.size = source->size();
+    return file;
 }
 
 } // namespace emblo

@@ -22,6 +22,7 @@ struct IconFile {
     std::vector<quint32> languages;
     // Groups that could not be read, each a sentence; the other icons are still here.
     QStringList problems;
+    uint64_t size = 0; // of the file, in bytes
 };
 
 // Reads a file by its content, as the library does: "MZ" with "PE" or "NE" is a

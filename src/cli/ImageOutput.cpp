@@ -2,15 +2,16 @@
 
 #include "icons/PictureFacts.h"
 
-#include <optional>
+#include <algorithm>
+#include <vector>
 
 namespace emblo {
 
 namespace {
 
     struct Candidate {
-        QImage picture;
-        int side = 0; // the larger of width and height
+        const TIconImage* image = nullptr;
+        int side = 0; // the larger of width and height, as the picture's header states them
         int bits = 0;
     };
 
@@ -27,43 +28,35 @@ namespace {
         return a.bits > b.bits;
     }
 
-    std::vector<Candidate> candidates(const TAdvancedIcon& icon)
+    std::vector<Candidate> rankedCandidates(const TAdvancedIcon& icon, int size)
     {
         std::vector<Candidate> list;
         const TIconImageList& images = icon.Images();
         for (uint16_t i = 0; i < images.Count(); ++i) {
-            QImage picture = exportedPicture(*images.Get(i));
-            if (picture.isNull())
-                continue;
-            const int side = std::max(picture.width(), picture.height());
-            list.push_back({ std::move(picture), side, pictureFacts(*images.Get(i)).bits });
+            const PictureFacts facts = pictureFacts(*images.Get(i));
+            list.push_back({ images.Get(i), std::max(facts.width, facts.height), facts.bits });
         }
+        std::stable_sort(
+            list.begin(), list.end(), [size](const Candidate& a, const Candidate& b) { return better(a, b, size); });
         return list;
     }
 
 } // namespace
 
-QImage exportedPicture(const TIconImage& image)
+QImage thumbnailOf(const TAdvancedIcon& icon, int size, DecodeBudget& budget, const QString& path)
 {
-    const IconHandle& handle = image.GetHandle();
-    return handle.isNull() ? QImage() : handle.toImage();
-}
-
-QImage thumbnailOf(const TAdvancedIcon& icon, int size)
-{
-    std::optional<Candidate> chosen;
-    for (Candidate& candidate : candidates(icon)) {
-        if (!chosen || better(candidate, *chosen, size))
-            chosen = std::move(candidate);
+    for (const Candidate& candidate : rankedCandidates(icon, size)) {
+        const QImage picture = budget.decode(*candidate.image, path);
+        if (picture.isNull())
+            continue;
+        if (std::max(picture.width(), picture.height()) <= size)
+            return picture;
+        // Premultiplied alpha keeps transparent pixels' colours out of the blend.
+        return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32);
     }
-    if (!chosen)
-        return QImage();
-    if (chosen->side <= size)
-        return chosen->picture;
-    // Premultiplied alpha keeps transparent pixels' colours out of the blend.
-    return chosen->picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-        .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_ARGB32);
+    return QImage();
 }
 
 } // namespace emblo

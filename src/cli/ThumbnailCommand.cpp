@@ -28,7 +28,9 @@ namespace {
         const IconFile file = readIconFile(path);
         if (file.icons.empty())
             throw Exception(QStringLiteral("%1 holds no icons; no thumbnail was written.").arg(path));
-        QImage thumbnail = thumbnailOf(*file.icons.front().icon, size);
+        DecodeBudget budget;
+        budget.addInput(file.size);
+        QImage thumbnail = thumbnailOf(*file.icons.front().icon, size, budget, path);
         if (thumbnail.isNull())
             throw Exception(
                 QStringLiteral("The first icon of %1 has no picture that decodes; no thumbnail was written.")

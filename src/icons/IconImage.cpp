@@ -51,6 +51,13 @@ const IconHandle& TIconImage::GetHandle() const
     return handle_;
 }
 
+IconHandle TIconImage::Decode() const
+{
+    if (!handle_.isNull() || !HasData())
+        return handle_;
+    return IconHandle::decode(data_);
+}
+
 void TIconImage::Draw(TCanvas& canvas, int x, int y) const
 {
     const IconHandle& handle = GetHandle();

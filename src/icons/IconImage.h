@@ -46,6 +46,9 @@ public:
     // bytes do not decode; the next call tries again.
     const IconHandle& GetHandle() const;
     bool HasHandle() const { return !handle_.isNull(); }
+    // The decoded picture for one use (exporting, say): the kept handle when there is
+    // one, else one made now and not kept, so pictures used once do not pile up.
+    IconHandle Decode() const;
 
     // Draws the picture with its transparency at (x, y) of the canvas, at
     // Info().Width x Info().Height (0 meaning the picture's own size).

@@ -107,6 +107,12 @@ IconHandle IconDecoder::fromDib(std::span<const std::byte> bytes)
     return handle;
 }
 
+QSize IconHandle::claimedSize(std::span<const std::byte> bytes)
+{
+    const std::optional<PictureHeader> h = readPictureHeader(bytes, kDecodable);
+    return h ? QSize(h->width, int(h->height)) : QSize();
+}
+
 IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
 {
     // The size is checked in the header before Qt allocates anything for the picture.

@@ -27,6 +27,9 @@ public:
     // Never reads outside the bytes given; null for bytes that do not decode.
     static IconHandle decode(std::span<const std::byte> bytes);
     static IconHandle decode(const QByteArray& bytes);
+    // The size the bytes' header claims where the decoder takes that header, read
+    // without decoding anything; an empty size where decode would refuse it at once.
+    static QSize claimedSize(std::span<const std::byte> bytes);
 
     bool isNull() const { return colors_.isNull(); }
     int width() const { return colors_.width(); }

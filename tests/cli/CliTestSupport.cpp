@@ -3,8 +3,18 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QtEndian>
+#include <sys/resource.h>
 
 namespace emblo::test {
+
+void limitToolMemory()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    constexpr rlim_t kAddressSpace = rlim_t(256) << 20;
+    const rlimit limit { kAddressSpace, kAddressSpace };
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+}
 
 QStringList ToolRun::errorLines() const
 {

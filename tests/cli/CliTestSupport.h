@@ -39,6 +39,11 @@ ToolRun runTool(const QStringList& arguments, const QString& workingDirectory = 
 ToolRun runToolWith(
     const QStringList& arguments, const std::function<void()>& inChild, int allowedMilliseconds = 60000);
 
+// For runToolWith: limits the tool's address space to 256 MiB, the most any command may
+// take on a file of at most 1 MB. Not under the sanitizers, which reserve terabytes of
+// address space for their shadow memory.
+void limitToolMemory();
+
 // list --json of the files, parsed back; fails the test when it does not parse.
 QJsonArray listJson(const QStringList& files);
 

@@ -9,13 +9,11 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <sys/resource.h>
 
 namespace emblo::test {
 namespace {
 
     constexpr qint64 kMaxFixtureBytes = 1 << 20;
-    constexpr rlim_t kAddressSpace = rlim_t(256) << 20;
     constexpr int kAllowedMilliseconds = 20000;
 
     std::vector<QString> hostileFixtures()
@@ -31,21 +29,12 @@ namespace {
         return files;
     }
 
-    void limitAddressSpace()
-    {
-        // The sanitizers reserve terabytes of address space for their shadow memory.
-#if !defined(__SANITIZE_ADDRESS__)
-        const rlimit limit { kAddressSpace, kAddressSpace };
-        setrlimit(RLIMIT_AS, &limit);
-#endif
-    }
-
     class EveryCommand : public CliTest, public testing::WithParamInterface<QString> {
     protected:
         ToolRun run(const QStringList& arguments)
         {
             SCOPED_TRACE(arguments.join(' ').toStdString());
-            const ToolRun result = runToolWith(arguments, limitAddressSpace, kAllowedMilliseconds);
+            const ToolRun result = runToolWith(arguments, limitToolMemory, kAllowedMilliseconds);
             EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.exitCode;
             if (result.exitCode == 1) {
                 EXPECT_FALSE(result.errorLines().isEmpty());

@@ -5,6 +5,7 @@
 #include "CliTestSupport.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -117,6 +118,50 @@ namespace {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.errorLines().size(), 1) << run.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path("thumbnail.png")));
+    }
+
+    TEST_F(CliTest, ManyEntriesNamingOneHugePictureThumbnailByDecodingOnlyTheOneShown)
+    {
+        // 100 entries name one 2048 x 2048 PNG of 10 KB; decoding each would take 100
+        // times 16 MiB.
+        const ToolRun run = runToolWith(
+            { "thumbnail", hostile("ico/png_2048_named_100_times.ico"), path("thumb.png") }, limitToolMemory);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(QImage(path("thumb.png"), "PNG").size(), QSize(128, 128));
+    }
+
+    TEST_F(CliTest, PicturesBeyondTheDecodeBudgetAreRefusedOnceNamingTheFile)
+    {
+        // Far more to decode than a file of 12 KB allows: the icon is still written, and
+        // the pictures decoded before the budget ran out.
+        const QString file = hostile("ico/png_2048_named_100_times.ico");
+        const ToolRun run = runToolWith({ "extract", "--png", "-o", folder(), file }, limitToolMemory);
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_EQ(run.errorLines().size(), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.errorLines().at(0).contains(file)) << run.err.toStdString();
+        EXPECT_TRUE(run.errorLines().at(0).contains("claim more memory")) << run.err.toStdString();
+        const QStringList written = filesIn(folder());
+        EXPECT_TRUE(written.contains("png_2048_named_100_times.ico"));
+        ASSERT_TRUE(written.contains("png_2048_named_100_times-2048x2048-8.png")) << written.join(' ').toStdString();
+        EXPECT_EQ(QImage(path("png_2048_named_100_times-2048x2048-8.png")).size(), QSize(2048, 2048));
+        EXPECT_LT(written.size(), 100);
+    }
+
+    TEST_F(CliTest, AnIcoNamingOnePictureThousandsOfTimesIsRefusedByEveryCommand)
+    {
+        // 4000 entries name one 64 KB picture: 250 MB of copies from a file of 64 KB.
+        const QString file = hostile("ico/same_picture_many_times.ico");
+        const QList<QStringList> commands { { "list", file }, { "thumbnail", file, path("thumb.png") },
+            { "extract", "--png", "-o", folder(), file }, { "convert", file, path("out.icl") } };
+        for (const QStringList& command : commands) {
+            SCOPED_TRACE(command.join(' ').toStdString());
+            const ToolRun run = runToolWith(command, limitToolMemory);
+            EXPECT_EQ(run.exitCode, 1);
+            ASSERT_EQ(run.errorLines().size(), 1) << run.err.toStdString();
+            EXPECT_TRUE(run.errorLines().at(0).contains(file + " names its pictures more often"))
+                << run.err.toStdString();
+        }
+        EXPECT_TRUE(filesIn(folder()).isEmpty());
     }
 
 } // namespace
