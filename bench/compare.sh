@@ -188,6 +188,56 @@ for tool in 0 1 2 3 4 5 6 7; do
 done
 results+=("$editing(reported; no goal)")
 
+# ---------------------------------------------------------------- 8. size-independent cost
+echo; echo "== 8. A module with 800 MB appended (an installer's payload)"
+# Wine's 64-bit notepad.exe, bare and with 800 MB of zeros after its sections (a sparse
+# file, so the copy costs no disk; readers that read it whole still read every byte).
+bare="$module_dir/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/notepad.exe"
+big="$work/notepad-800mb.exe"
+cp "$bare" "$big" && truncate -s +800M "$big"
+csv="$work/appended-list.csv"
+side_by_side "$csv" bare "'$bin/emblo-lib' list '$bare'" appended "'$bin/emblo-lib' list '$big'"
+add_result "8. list, 800 MB appended" "appended / bare module" \
+  "$(ratio "$(mean_of "$csv" appended)" "$(mean_of "$csv" bare)")" 1.5
+csv="$work/appended-thumbnail.csv"
+side_by_side "$csv" bare "'$bin/emblo-lib' thumbnail -s 128 '$bare' '$work/t1.png'" \
+  appended "'$bin/emblo-lib' thumbnail -s 128 '$big' '$work/t2.png'"
+add_result "8. thumbnail -s 128, 800 MB appended" "appended / bare module" \
+  "$(ratio "$(mean_of "$csv" appended)" "$(mean_of "$csv" bare)")" 1.5
+for command in "list '$big'" "thumbnail -s 128 '$big' '$work/t3.png'"; do
+  peak_kb=$(eval /usr/bin/time -f %M "'$bin/emblo-lib'" "$command" 2>&1 >/dev/null | tail -1 || true)
+  add_result "8. peak memory: ${command%% *}" "MiB / 64 MiB" "$(ratio "$peak_kb" $((64 * 1024)))" 1
+done
+
+# ---------------------------------------------------------------- 9. amplification
+echo; echo "== 9. A 1 MB .ico naming one 16 KB picture 65535 times"
+python3 - "$work/repeat.ico" <<'PY'
+import struct, sys
+side = 64  # a 64x64 32-bit picture: 16 KB of colours and a 512-byte mask
+picture = struct.pack('<IiiHHIIiiII', 40, side, 2 * side, 1, 32, 0, 0, 0, 0, 0, 0) \
+    + b'\x80' * (side * side * 4) + b'\0' * (side * side // 8)
+count = 65535
+offset = 6 + 16 * count
+entry = struct.pack('<BBBBHHII', side, side, 0, 0, 1, 32, len(picture), offset)
+open(sys.argv[1], 'wb').write(struct.pack('<HHH', 0, 1, count) + entry * count + picture)
+PY
+for command in "list '$work/repeat.ico'" "thumbnail '$work/repeat.ico' '$work/t4.png'"; do
+  start=$(date +%s.%N)
+  peak_kb=$(eval /usr/bin/time -f %M "'$bin/emblo-lib'" "$command" 2>&1 >/dev/null | tail -1 || true)
+  seconds=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
+  add_result "9. ${command%% *} of the repeated .ico" "seconds / 2 s" "$(ratio "$seconds" 2)" 1
+  add_result "9. ${command%% *} of the repeated .ico" "MiB / 128 MiB" "$(ratio "$peak_kb" $((128 * 1024)))" 1
+done
+
+# ---------------------------------------------------------------- 10. batch
+echo; echo "== 10. List every 64-bit wine module in one call"
+csv="$work/batch.csv"
+modules="$module_dir/usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
+side_by_side "$csv" wrestool "wrestool -l '$modules'/*.dll '$modules'/*.exe" \
+  emblo-lib "'$bin/emblo-lib' list '$modules'/*.dll '$modules'/*.exe" -i
+add_result "10. list every 64-bit wine module" "emblo-lib list / wrestool -l" \
+  "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" wrestool)")" 0.5
+
 # ---------------------------------------------------------------- summary
 echo
 echo "== Figures (ratios measured in this run on $(nproc) cores; goals from bench/README.md)"
