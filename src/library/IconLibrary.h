@@ -40,8 +40,8 @@ public:
     void SaveToFile(const QString& fileName) const;
 };
 
-// The kind test: true for "MZ" with "PE" or "NE" at the new-header offset (its low
-// 16 bits); is32Bit tells which. Throws EFOpenError for a file that cannot be read.
+// The kind test: true for "MZ" with "PE" or "NE" at the new-header offset (all 32
+// bits of it); is32Bit tells which. Throws EFOpenError for a file that cannot be read.
 bool IsModuleFile(const QString& fileName, bool& is32Bit);
 bool IsModuleFile(const QByteArray& bytes, bool& is32Bit);
 bool IsModuleFile(const ByteSource& source, bool& is32Bit);

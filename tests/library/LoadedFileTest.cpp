@@ -1,0 +1,138 @@
+// A library's file can change after it was loaded: cut short in place, replaced by a
+// rename, or overwritten by saving the library itself over it. What was loaded stays
+// what the library draws, copies and saves; where it cannot, the error names the file.
+
+#include "LibraryTestSupport.h"
+#include "TestSupport.h"
+#include "shared/Bitmap.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace emblo {
+namespace {
+
+    using namespace test;
+
+    // Each icon's name and the bytes of each of its pictures, in order.
+    struct Contents {
+        QStringList names;
+        std::vector<std::vector<QByteArray>> pictures;
+        friend bool operator==(const Contents&, const Contents&) = default;
+    };
+
+    Contents contentsOf(const TIconLibrary& library)
+    {
+        Contents contents;
+        for (int i = 0; i < library.Icons.Count(); ++i) {
+            contents.names << library.Icons.Name(i);
+            std::vector<QByteArray> pictures;
+            const TIconImageList& images = library.Icons.Icon(i)->Images();
+            for (int k = 0; k < images.Count(); ++k)
+                pictures.push_back(images.Get(k)->Data());
+            contents.pictures.push_back(std::move(pictures));
+        }
+        return contents;
+    }
+
+    // Draws every picture and saves every icon and the library elsewhere; what is
+    // saved must read back as the contents.
+    void useEverything(const TIconLibrary& library, const QTemporaryDir& dir, const Contents& expected)
+    {
+        for (int i = 0; i < library.Icons.Count(); ++i) {
+            const TAdvancedIcon& icon = *library.Icons.Icon(i);
+            for (int k = 0; k < icon.Images().Count(); ++k) {
+                TBitmap bitmap(256, 256);
+                icon.Images().Get(k)->Draw(bitmap.Canvas(), 0, 0);
+            }
+            if (icon.Images().Count() == 0)
+                continue;
+            const QString ico = dir.filePath(QStringLiteral("icon.ico"));
+            icon.SaveToFile(ico);
+            TAdvancedIcon back;
+            ASSERT_TRUE(back.LoadFromFile(ico));
+            ASSERT_EQ(back.Images().Count(), icon.Images().Count());
+            for (int k = 0; k < back.Images().Count(); ++k)
+                EXPECT_EQ(back.Images().Get(k)->Data(), expected.pictures[size_t(i)][size_t(k)]);
+        }
+        const QString icl = dir.filePath(QStringLiteral("copy.icl"));
+        library.SaveToFile(icl);
+        TIconLibrary back;
+        back.LoadFromFile(icl);
+        EXPECT_EQ(contentsOf(back), expected);
+    }
+
+    class LoadedFile : public testing::TestWithParam<const char*> {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(dir_.isValid());
+            path_ = dir_.filePath(QStringLiteral("library.dll"));
+            // "icl:" makes an .icl library of the module.
+            QString source = QString::fromUtf8(GetParam());
+            if (source.startsWith(QStringLiteral("icl:"))) {
+                TIconLibrary module;
+                module.LoadFromFile(fixturePath(source.mid(4)));
+                module.SaveToFile(path_);
+            } else {
+                ASSERT_TRUE(QFile::copy(fixturePath(source), path_));
+            }
+            library_.LoadFromFile(path_);
+            ASSERT_GT(library_.Icons.Count(), 0);
+            loaded_ = contentsOf(library_);
+        }
+
+        QTemporaryDir dir_;
+        QString path_;
+        TIconLibrary library_;
+        Contents loaded_;
+    };
+
+    TEST_P(LoadedFile, SavedOverItselfLosesNothing)
+    {
+        library_.SaveToFile(path_);
+        EXPECT_EQ(contentsOf(library_), loaded_);
+        TIconLibrary back;
+        back.LoadFromFile(path_);
+        EXPECT_EQ(contentsOf(back), loaded_);
+        // Once more over the library it has become.
+        back.SaveToFile(path_);
+        const QByteArray once = readFile(path_);
+        TIconLibrary again;
+        again.LoadFromFile(path_);
+        EXPECT_EQ(contentsOf(again), loaded_);
+        again.SaveToFile(path_);
+        EXPECT_EQ(readFile(path_), once);
+    }
+
+    TEST_P(LoadedFile, ReplacedByARenameKeepsServingWhatWasLoaded)
+    {
+        const QString other = dir_.filePath(QStringLiteral("other"));
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path_).constData()), 0);
+        useEverything(library_, dir_, loaded_);
+        EXPECT_EQ(contentsOf(library_), loaded_);
+    }
+
+    TEST_P(LoadedFile, CutShortInPlaceServesWhatWasLoadedOrSaysWhichFile)
+    {
+        QFile file(path_);
+        ASSERT_TRUE(file.resize(64));
+        try {
+            useEverything(library_, dir_, loaded_);
+            EXPECT_EQ(contentsOf(library_), loaded_);
+        } catch (const Exception& error) {
+            EXPECT_TRUE(error.message().contains(path_)) << error.message().toStdString();
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Modules, LoadedFile,
+        testing::Values("pe/groups32.dll", "pe/groups64.dll", "modules/two_languages.dll", "icl:modules/odd_sizes.dll"),
+        [](const auto& param) { return std::to_string(param.index); });
+
+} // namespace
+} // namespace emblo
