@@ -36,16 +36,17 @@ namespace {
 
     TEST(DrawingTools, PressAndReleaseAtOnePoint)
     {
-        // Freehand draws nothing; block fills the one cell under the pointer; the shapes are
-        // degenerate and stay within one pen width of the point.
+        // Freehand draws nothing; block fills the one cell under the pointer; flood fill fills
+        // the white view; the shapes are degenerate, from the point to itself, and draw nothing.
         struct Case {
             QString tool;
-            bool changes;
+            QRect changed;
         };
-        for (const Case& c : { Case { ToolName::Freehand, false }, Case { ToolName::Block, true },
-                 Case { ToolName::Line, true }, Case { ToolName::Rectangle, true },
-                 Case { ToolName::RoundRect, true }, Case { ToolName::Ellipse, true },
-                 Case { ToolName::FloodFill, true } }) {
+        for (const Case& c :
+            { Case { ToolName::Freehand, QRect() }, Case { ToolName::Block, cellRect(12, 12) },
+                Case { ToolName::Line, QRect() }, Case { ToolName::Rectangle, QRect() },
+                Case { ToolName::RoundRect, QRect() }, Case { ToolName::Ellipse, QRect() },
+                Case { ToolName::FloodFill, QRect(0, 0, kViewSize, kViewSize) } }) {
             SCOPED_TRACE(c.tool.toStdString());
             Sketch s(c.tool);
             s.view.Canvas().Brush.Color = clRed;
@@ -54,16 +55,7 @@ namespace {
             EXPECT_TRUE(s.stroke.Drawing);
             s.release(100, 100);
             EXPECT_FALSE(s.stroke.Drawing);
-            const QRect changed = changedArea(before, s.view);
-            if (c.tool == ToolName::Block)
-                EXPECT_EQ(changed, cellRect(12, 12));
-            else if (c.tool == ToolName::FloodFill)
-                EXPECT_EQ(changed, QRect(0, 0, kViewSize, kViewSize));
-            else if (!c.changes)
-                EXPECT_TRUE(changed.isNull());
-            else // degenerate: nothing, or at most a dot of the pen
-                EXPECT_TRUE(changed.isNull()
-                    || QRect(100 - kCell, 100 - kCell, 2 * kCell, 2 * kCell).contains(changed));
+            EXPECT_EQ(changedArea(before, s.view), c.changed);
         }
     }
 
