@@ -18,7 +18,7 @@ namespace {
     }
 
     // Equal where visible; the colour of a fully transparent pixel does not count.
-    bool samePixels(const QImage& a, const QImage& b)
+    bool sameVisiblePixels(const QImage& a, const QImage& b)
     {
         if (a.size() != b.size())
             return false;
@@ -142,7 +142,7 @@ namespace {
         ASSERT_TRUE(fromIco.load(ownIcon("HELP.ico"), "ICO"));
         const QImage png(path("HELP-16x16-4.png"));
         ASSERT_EQ(png.size(), QSize(16, 16));
-        EXPECT_TRUE(samePixels(png, fromIco));
+        EXPECT_TRUE(sameVisiblePixels(png, fromIco));
     }
 
     TEST_F(ExtractCommand, AnIconWithoutImagesIsReportedAndTheRestWritten)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../shared/PixelArt.h"
 #include "shared/Bitmap.h"
 
 #include <QRect>
@@ -29,11 +30,6 @@ inline TBitmap noise(int width, int height)
         for (int x = 0; x < width; ++x)
             bitmap.Canvas().SetPixel(x, y, RGB(x * 7 + y * 3, y * 7 + 1, (x * 13) ^ (y * 5)));
     return bitmap;
-}
-
-inline bool samePixels(const TBitmap& a, const TBitmap& b)
-{
-    return a.Width() == b.Width() && a.Height() == b.Height() && a.Image() == b.Image();
 }
 
 // The smallest rectangle holding every pixel where the two bitmaps differ (null if none).

@@ -73,6 +73,7 @@ inline TBitmap noisePicture(int width, int height)
     return bitmap;
 }
 
+// Same size and the same colour in every pixel.
 inline bool samePixels(const TBitmap& a, const TBitmap& b)
 {
     return a.Width() == b.Width() && a.Height() == b.Height() && a.Image() == b.Image();
