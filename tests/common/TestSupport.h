@@ -1,7 +1,13 @@
 #pragma once
 
+#include "platform/Exception.h"
+
 #include <QByteArray>
 #include <QString>
+#include <exception>
+#include <gtest/gtest.h>
+#include <source_location>
+#include <utility>
 
 namespace emblo::test {
 
@@ -10,5 +16,33 @@ QString fixturePath(const QString& relative);
 
 // Whole content of a file; fails the calling test when it cannot be read.
 QByteArray readFile(const QString& path);
+
+namespace detail {
+    inline QString messageOf(const Exception& error)
+    {
+        return error.message();
+    }
+    inline QString messageOf(const std::exception& error)
+    {
+        return QString::fromUtf8(error.what());
+    }
+} // namespace detail
+
+// Runs the call and expects it to throw an Error with exactly this message. No error, or
+// another message, fails the calling test at the caller's line; an error of another type
+// leaves the call as it came.
+template <typename Error = Exception, typename Call>
+void expectError(
+    Call&& call, const QString& message, const std::source_location& where = std::source_location::current())
+{
+    const ::testing::ScopedTrace trace(where.file_name(), int(where.line()), "expectError");
+    try {
+        std::forward<Call>(call)();
+    } catch (const Error& error) {
+        EXPECT_EQ(detail::messageOf(error).toStdString(), message.toStdString());
+        return;
+    }
+    ADD_FAILURE() << "no error; expected: " << message.toStdString();
+}
 
 } // namespace emblo::test

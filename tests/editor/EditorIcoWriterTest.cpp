@@ -1,9 +1,10 @@
 #include "editor/EditorIcoWriter.h"
 #include "EditorTestSupport.h"
-#include "shared/ColorTables.h"
+#include "TestSupport.h"
 #include "editor/EditorOpen.h"
 #include "editor/IconComposer.h"
 #include "platform/Streams.h"
+#include "shared/ColorTables.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -172,24 +173,16 @@ namespace {
     TEST(EditorIcoWriter, EmptyIconIsNotAValidBitmap)
     {
         const ComposedIcon empty { TBitmap(), TBitmap() };
-        try {
-            EditorIconBytes(empty, 8);
-            FAIL() << "no error";
-        } catch (const EInvalidGraphic& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Bitmap image is not valid"));
-        }
+        test::expectError<EInvalidGraphic>(
+            [&] { EditorIconBytes(empty, 8); }, QStringLiteral("Bitmap image is not valid"));
     }
 
     TEST(EditorIcoWriter, FileThatCannotBeCreatedIsReportedAndNothingIsLeft)
     {
         QTemporaryDir dir;
         const QString name = dir.filePath(QStringLiteral("missing/folder/a.ico"));
-        try {
-            SaveEditorIcon(name, ComposeIcon(layoutPicture()), true);
-            FAIL() << "no error";
-        } catch (const EFCreateError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Cannot create file %1").arg(name));
-        }
+        test::expectError<EFCreateError>([&] { SaveEditorIcon(name, ComposeIcon(layoutPicture()), true); },
+            QStringLiteral("Cannot create file %1").arg(name));
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 

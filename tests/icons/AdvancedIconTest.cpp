@@ -1,5 +1,6 @@
 #include "icons/AdvancedIcon.h"
 #include "IconTestSupport.h"
+#include "TestSupport.h"
 #include "platform/ByteReader.h"
 #include "platform/Streams.h"
 
@@ -75,12 +76,7 @@ namespace {
         const QString path = dir.filePath("none.ico");
         TAdvancedIcon icon;
         icon.Images().Add(imageWith(8, 8));
-        try {
-            icon.LoadFromFile(path);
-            FAIL() << "no error";
-        } catch (const EFOpenError& e) {
-            EXPECT_EQ(e.message(), "Cannot open file " + path);
-        }
+        test::expectError<EFOpenError>([&] { icon.LoadFromFile(path); }, "Cannot open file " + path);
         EXPECT_EQ(icon.Images().Count(), 0);
     }
 
@@ -101,12 +97,8 @@ namespace {
                  Case { "4 GiB claim", oversized, 1 } }) {
             SCOPED_TRACE(c.what);
             TAdvancedIcon icon;
-            try {
-                icon.LoadFromFile(writeTemp(dir, "cut.ico", c.bytes));
-                FAIL() << "no error";
-            } catch (const EReadError& e) {
-                EXPECT_EQ(e.message(), QStringLiteral("Stream read error"));
-            }
+            test::expectError<EReadError>([&] { icon.LoadFromFile(writeTemp(dir, "cut.ico", c.bytes)); },
+                QStringLiteral("Stream read error"));
             EXPECT_EQ(icon.Images().Count(), c.kept);
         }
     }
@@ -185,12 +177,7 @@ namespace {
         icon.Images().Add(
             std::make_unique<TIconImage>(TIconImageInfo { 1, 1, 0, 0, 1, 24, 48 }, solidDib(1, 1)));
         const QString path = dir.filePath("missing-folder/x.ico");
-        try {
-            icon.SaveToFile(path);
-            FAIL() << "no error";
-        } catch (const EFCreateError& e) {
-            EXPECT_EQ(e.message(), "Cannot create file " + path);
-        }
+        test::expectError<EFCreateError>([&] { icon.SaveToFile(path); }, "Cannot create file " + path);
     }
 
     FakeModule moduleWithGroup(const ResourceName& name)
@@ -227,12 +214,8 @@ namespace {
     {
         TAdvancedIcon icon;
         FakeModule module = moduleWithGroup(QStringLiteral("MAINICON"));
-        try {
-            icon.LoadFromResource(module, QStringLiteral("OTHER"));
-            FAIL() << "no error";
-        } catch (const EResNotFound& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Resource OTHER not found"));
-        }
+        test::expectError<EResNotFound>([&] { icon.LoadFromResource(module, QStringLiteral("OTHER")); },
+            QStringLiteral("Resource OTHER not found"));
 
         // A group naming an icon the module lacks: the images before it stay.
         module.add(RT_GROUP_ICON, quint16(5),

@@ -1,5 +1,6 @@
 #include "icons/IconImage.h"
 #include "IconTestSupport.h"
+#include "TestSupport.h"
 #include "platform/Streams.h"
 #include "shared/Bitmap.h"
 
@@ -136,12 +137,8 @@ namespace {
                 = icoFile({ IcoEntry { QByteArray(40, 'x'), 1, 1, 0, 1, 0, c.bytesInRes, c.offset } });
             TMemoryStream stream(bytes);
             stream.SetPosition(6);
-            try {
-                TFileIconImage::CreateFromStream(stream);
-                FAIL() << "no error";
-            } catch (const EReadError& e) {
-                EXPECT_EQ(e.message(), QStringLiteral("Stream read error"));
-            }
+            test::expectError<EReadError>(
+                [&] { TFileIconImage::CreateFromStream(stream); }, QStringLiteral("Stream read error"));
             EXPECT_EQ(stream.Position(), 22);
         }
     }
@@ -180,12 +177,8 @@ namespace {
         EXPECT_EQ(image->Info().Width, 16);
         EXPECT_EQ(group.Position(), 20);
 
-        try {
-            TResourceIconImage::CreateFromResource(group, module);
-            FAIL() << "no error";
-        } catch (const EResNotFound& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Resource 7 not found"));
-        }
+        test::expectError<EResNotFound>([&] { TResourceIconImage::CreateFromResource(group, module); },
+            QStringLiteral("Resource 7 not found"));
     }
 
     // Each picture is 2 x 2: top line masked black, masked white; bottom line red, green.

@@ -191,15 +191,11 @@ namespace {
             for (int i = 0; i < c.images; ++i)
                 list.push_back(rawImage(1, 'x'));
             library.Icons.AddIcon(c.name, iconOf(std::move(list)));
-            try {
-                library.SaveToFile(path);
-                ADD_FAILURE() << "no error";
-            } catch (const EICLReadError& error) {
-                QString expected = QString::fromUtf8(c.message);
-                if (expected.contains(QStringLiteral("%1")))
-                    expected = expected.arg(c.name);
-                EXPECT_EQ(error.message(), expected.replace(QStringLiteral("lib.icl"), path));
-            }
+            QString expected = QString::fromUtf8(c.message);
+            if (expected.contains(QStringLiteral("%1")))
+                expected = expected.arg(c.name);
+            test::expectError<EICLReadError>(
+                [&] { library.SaveToFile(path); }, expected.replace(QStringLiteral("lib.icl"), path));
             EXPECT_FALSE(QFile::exists(path));
         }
         // 255 bytes is the most a name may have.

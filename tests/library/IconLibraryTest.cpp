@@ -59,12 +59,8 @@ namespace {
         icons.AddIcon(QStringLiteral("One"), std::make_unique<TAdvancedIcon>());
         icons.AddIcon(QStringLiteral("Two"), std::make_unique<TAdvancedIcon>());
         for (int index : { -1, 2 }) {
-            try {
-                icons.Delete(index);
-                ADD_FAILURE() << "no error for " << index;
-            } catch (const EListError& error) {
-                EXPECT_EQ(error.message(), QStringLiteral("List index out of bounds (%1)").arg(index));
-            }
+            test::expectError<EListError>(
+                [&] { icons.Delete(index); }, QStringLiteral("List index out of bounds (%1)").arg(index));
         }
         EXPECT_EQ(iconNames(icons), QStringList({ "One", "Two" }));
         icons.SetName(1, QStringLiteral("Renamed"));
@@ -178,12 +174,9 @@ namespace {
     TEST(IconLibraryTest, MissingIconResourceLeavesTheLibraryAsItWas)
     {
         TIconLibrary library = markedLibrary();
-        try {
-            library.LoadFromFile(fixturePath(QStringLiteral("pe/missingicon32.dll")));
-            ADD_FAILURE() << "no error";
-        } catch (const EResNotFound& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Resource 999 not found"));
-        }
+        test::expectError<EResNotFound>(
+            [&] { library.LoadFromFile(fixturePath(QStringLiteral("pe/missingicon32.dll"))); },
+            QStringLiteral("Resource 999 not found"));
         EXPECT_EQ(library.FileName, QStringLiteral("before.icl"));
         EXPECT_EQ(iconNames(library.Icons), QStringList({ "Before" }));
     }
@@ -260,12 +253,8 @@ namespace {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("many.icl"));
         TIconLibrary library;
-        try {
-            library.SaveToFile(path);
-            ADD_FAILURE() << "no error";
-        } catch (const EICLReadError& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Unable to write Iconlibrary with no icons"));
-        }
+        test::expectError<EICLReadError>(
+            [&] { library.SaveToFile(path); }, QStringLiteral("Unable to write Iconlibrary with no icons"));
         EXPECT_FALSE(QFile::exists(path));
 
         // A hundred icons with an image, the rest empty: 32867 resources fit the
@@ -293,12 +282,8 @@ namespace {
 
         library.Icons.AddIcon(QString(), iconOf(images(rawImage(8, 'x'))));
         QFile::remove(path);
-        try {
-            library.SaveToFile(path);
-            ADD_FAILURE() << "no error";
-        } catch (const EICLReadError& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Iconlibraries with more than 32767 are not possible"));
-        }
+        test::expectError<EICLReadError>([&] { library.SaveToFile(path); },
+            QStringLiteral("Iconlibraries with more than 32767 are not possible"));
         EXPECT_FALSE(QFile::exists(path));
     }
 
@@ -311,15 +296,10 @@ namespace {
             library.Icons.AddIcon(QString(), iconOf(images(rawImage(8, 'x'))));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("full.icl"));
-        try {
-            library.SaveToFile(path);
-            ADD_FAILURE() << "no error";
-        } catch (const EICLReadError& error) {
-            EXPECT_EQ(error.message(),
-                QStringLiteral(
-                    "Cannot write %1: its icons and images are too many to be addressed in an icon library.")
-                    .arg(path));
-        }
+        test::expectError<EICLReadError>([&] { library.SaveToFile(path); },
+            QStringLiteral(
+                "Cannot write %1: its icons and images are too many to be addressed in an icon library.")
+                .arg(path));
         EXPECT_FALSE(QFile::exists(path));
     }
 

@@ -1,4 +1,5 @@
 #include "platform/widgets/DialogService.h"
+#include "TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/widgets/Guarded.h"
 #include "platform/widgets/HelpViewer.h"
@@ -6,6 +7,7 @@
 #include "platform/widgets/ScriptedDialogService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -127,12 +129,8 @@ namespace {
         EXPECT_TRUE(viewer.toPlainText().contains(QStringLiteral("Topic text")));
 
         const QString missing = dir.filePath(QStringLiteral("gone/Emblo.hlp"));
-        try {
-            viewer.showTopic(missing, QStringLiteral("Emblo"));
-            FAIL() << "a missing help file must be reported";
-        } catch (const EFOpenError& error) {
-            EXPECT_TRUE(error.message().contains(missing)) << error.message().toStdString();
-        }
+        test::expectError<EFOpenError>([&] { viewer.showTopic(missing, QStringLiteral("Emblo")); },
+            QStringLiteral("The help file %1 could not be opened.").arg(QDir::toNativeSeparators(missing)));
     }
 
 } // namespace

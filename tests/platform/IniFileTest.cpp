@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,12 +105,9 @@ namespace {
         writeText("[EWindow]\nLeft=1\n");
         const QString unreachable = path() + QStringLiteral("/settings.ini");
         TIniFile ini(unreachable);
-        try {
-            ini.WriteInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 2);
-            FAIL() << "the write should fail";
-        } catch (const EIniFileException& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Unable to write to ") + unreachable);
-        }
+        test::expectError<EIniFileException>(
+            [&] { ini.WriteInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 2); },
+            QStringLiteral("Unable to write to ") + unreachable);
         EXPECT_EQ(ini.ReadInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 7), 7);
         EXPECT_EQ(readText(), QByteArray("[EWindow]\nLeft=1\n"));
     }

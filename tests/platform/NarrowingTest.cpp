@@ -1,4 +1,5 @@
 #include "platform/Narrowing.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,8 @@ namespace {
 
     TEST(CheckedNarrow, SaysWhichValueDidNotFit)
     {
-        try {
-            checkedNarrow<uint16_t>(70000);
-            ADD_FAILURE() << "no error";
-        } catch (const std::out_of_range& error) {
-            EXPECT_STREQ(error.what(), "The value 70000 does not fit the 16-bit field it was meant for.");
-        }
+        test::expectError<std::out_of_range>([] { checkedNarrow<uint16_t>(70000); },
+            QStringLiteral("The value 70000 does not fit the 16-bit field it was meant for."));
     }
 
 } // namespace

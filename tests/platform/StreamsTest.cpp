@@ -1,4 +1,5 @@
 #include "platform/Streams.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,12 +52,7 @@ namespace {
     {
         TMemoryStream s(QByteArray::fromHex("010203"));
         s.SetPosition(2);
-        try {
-            s.ReadU16();
-            FAIL() << "no error";
-        } catch (const EReadError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Stream read error"));
-        }
+        test::expectError<EReadError>([&] { s.ReadU16(); }, QStringLiteral("Stream read error"));
         // A huge count is refused by a check, not by a failed allocation.
         s.SetPosition(0);
         EXPECT_THROW(s.ReadBytes(int64_t(1) << 40), EReadError);
@@ -73,12 +69,7 @@ namespace {
         EXPECT_EQ(s.Size(), 5);
         s.SetPosition(3);
         EXPECT_EQ(s.ReadU16(), 0x0504);
-        try {
-            s.WriteU8(1);
-            FAIL() << "no error";
-        } catch (const EWriteError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Stream write error"));
-        }
+        test::expectError<EWriteError>([&] { s.WriteU8(1); }, QStringLiteral("Stream write error"));
         EXPECT_EQ(fileBytes(path), QByteArray::fromHex("0102030405"));
     }
 
@@ -86,12 +77,8 @@ namespace {
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("missing.ico");
-        try {
-            TFileStream s(path, TFileStream::Mode::OpenRead);
-            FAIL() << "no error";
-        } catch (const EFOpenError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Cannot open file ") + path);
-        }
+        test::expectError<EFOpenError>([&] { TFileStream s(path, TFileStream::Mode::OpenRead); },
+            QStringLiteral("Cannot open file ") + path);
     }
 
     TEST(FileStream, CreatedFileAppearsOnlyOnCommit)
@@ -118,12 +105,8 @@ namespace {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "a.ico" }); // no temporary left
 
         const QString unreachable = dir.filePath("no-such-folder/b.ico");
-        try {
-            SaveBytesAtomically(unreachable, "x");
-            FAIL() << "no error";
-        } catch (const EFCreateError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + unreachable);
-        }
+        test::expectError<EFCreateError>([&] { SaveBytesAtomically(unreachable, "x"); },
+            QStringLiteral("Cannot create file ") + unreachable);
     }
 
     TEST(SaveBytesAtomically, TargetThatCannotBeReplacedStaysWhole)

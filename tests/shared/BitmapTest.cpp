@@ -165,21 +165,13 @@ namespace {
         const QStringList broken { QStringLiteral("shared/truncated_4bit.bmp") };
         for (const QByteArray& bytes : { test::readFile(test::fixturePath(broken[0])), QByteArray("BM"),
                  QByteArray("not a bitmap at all, just some words"), QByteArray() }) {
-            try {
-                bitmap.LoadFromBytes(bytes);
-                ADD_FAILURE() << "accepted " << bytes.size() << " bytes";
-            } catch (const EInvalidGraphic& error) {
-                EXPECT_EQ(error.message(), QStringLiteral("Bitmap image is not valid"));
-            }
+            test::expectError<EInvalidGraphic>(
+                [&] { bitmap.LoadFromBytes(bytes); }, QStringLiteral("Bitmap image is not valid"));
             EXPECT_TRUE(samePixels(bitmap, before));
         }
         const QString missing = QDir::temp().filePath(QStringLiteral("emblo-no-such-folder/none.bmp"));
-        try {
-            bitmap.LoadFromFile(missing);
-            ADD_FAILURE() << "loaded a missing file";
-        } catch (const EFOpenError& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Cannot open file %1").arg(missing));
-        }
+        test::expectError<EFOpenError>(
+            [&] { bitmap.LoadFromFile(missing); }, QStringLiteral("Cannot open file %1").arg(missing));
     }
 
     TEST(Bitmap, SavesAtItsOwnDepthAndLoadsBackTheSame)
@@ -252,12 +244,8 @@ namespace {
         EXPECT_EQ(test::readFile(name), bitmap.SaveToBytes());
 
         const QString impossible = folder.filePath(QStringLiteral("missing-folder/picture.bmp"));
-        try {
-            bitmap.SaveToFile(impossible);
-            ADD_FAILURE() << "wrote into a missing folder";
-        } catch (const EFCreateError& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Cannot create file %1").arg(impossible));
-        }
+        test::expectError<EFCreateError>(
+            [&] { bitmap.SaveToFile(impossible); }, QStringLiteral("Cannot create file %1").arg(impossible));
     }
 
 } // namespace

@@ -199,12 +199,8 @@ namespace {
         EXPECT_THROW(EncodeGif(TBitmap(), true), EInvalidGraphic);
         QTemporaryDir folder;
         const QString impossible = folder.filePath(QStringLiteral("no-folder/picture.gif"));
-        try {
-            SaveAsGif(filled(2, 2, clRed), impossible, true);
-            ADD_FAILURE() << "wrote into a missing folder";
-        } catch (const EFCreateError& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Cannot create file %1").arg(impossible));
-        }
+        test::expectError<EFCreateError>([&] { SaveAsGif(filled(2, 2, clRed), impossible, true); },
+            QStringLiteral("Cannot create file %1").arg(impossible));
     }
 
     TEST(GifExport, FileNameGetsTheGifExtension)
