@@ -57,9 +57,9 @@ public:
     void SaveToStream(TStream& stream) const;
 
 protected:
-    // Width and height both become the smaller of the bitmap header's width and
-    // half its height field (low 8 bits, so 256 gives 0). Pictures shorter than the
-    // 12 bytes it needs keep the entry's values.
+    // Width and height each become what the picture's own header (a bitmap's or a
+    // PNG's) states, low 8 bits, so 256 gives 0. Pictures without a header that reads
+    // keep the entry's values.
     void ApplySizeRule();
     void SetPicture(const TIconImageInfo& info, QByteArray data);
 

@@ -7,47 +7,33 @@ namespace emblo {
 
 namespace {
 
-    // One template per record serves both sources: TStream and ByteReader differ only
-    // in the names of their field reads.
-    struct StreamFields {
-        TStream& s;
-        uint8_t u8() { return s.ReadU8(); }
-        uint16_t u16() { return s.ReadU16(); }
-        uint32_t u32() { return s.ReadU32(); }
-    };
-
-    template <typename In> TIconImageInfo readInfo(In in)
+    // A record read from a stream is read as its bytes first, then by the record's one
+    // reader; a stream that ends inside it throws, as streams do.
+    template <typename Record> Record readFromStream(TStream& stream)
     {
-        TIconImageInfo info;
-        info.Width = in.u8();
-        info.Height = in.u8();
-        info.ColorCount = in.u8();
-        info.Reserved = in.u8();
-        info.Planes = in.u16();
-        info.BitCount = in.u16();
-        info.BytesInRes = in.u32();
-        return info;
-    }
-
-    template <typename In> TIconHeader readHeader(In in)
-    {
-        TIconHeader header;
-        header.Reserved = in.u16();
-        header.ImageType = in.u16();
-        header.Count = in.u16();
-        return header;
+        const QByteArray bytes = stream.ReadBytes(Record::Size);
+        ByteReader in(bytes);
+        return Record::Read(in);
     }
 
 } // namespace
 
 TIconImageInfo TIconImageInfo::Read(TStream& stream)
 {
-    return readInfo(StreamFields { stream });
+    return readFromStream<TIconImageInfo>(stream);
 }
 
 TIconImageInfo TIconImageInfo::Read(ByteReader& in)
 {
-    return readInfo<ByteReader&>(in);
+    TIconImageInfo info;
+    info.Width = in.u8();
+    info.Height = in.u8();
+    info.ColorCount = in.u8();
+    info.Reserved = in.u8();
+    info.Planes = in.u16();
+    info.BitCount = in.u16();
+    info.BytesInRes = in.u32();
+    return info;
 }
 
 void TIconImageInfo::Write(TStream& stream) const
@@ -63,12 +49,16 @@ void TIconImageInfo::Write(TStream& stream) const
 
 TIconHeader TIconHeader::Read(TStream& stream)
 {
-    return readHeader(StreamFields { stream });
+    return readFromStream<TIconHeader>(stream);
 }
 
 TIconHeader TIconHeader::Read(ByteReader& in)
 {
-    return readHeader<ByteReader&>(in);
+    TIconHeader header;
+    header.Reserved = in.u16();
+    header.ImageType = in.u16();
+    header.Count = in.u16();
+    return header;
 }
 
 void TIconHeader::Write(TStream& stream) const
@@ -80,10 +70,7 @@ void TIconHeader::Write(TStream& stream) const
 
 TIconDirEntry TIconDirEntry::Read(TStream& stream)
 {
-    TIconDirEntry entry;
-    entry.Info = TIconImageInfo::Read(stream);
-    entry.ImageOffset = stream.ReadU32();
-    return entry;
+    return readFromStream<TIconDirEntry>(stream);
 }
 
 TIconDirEntry TIconDirEntry::Read(ByteReader& in)
@@ -102,10 +89,7 @@ void TIconDirEntry::Write(TStream& stream) const
 
 TGroupIconDirEntry TGroupIconDirEntry::Read(TStream& stream)
 {
-    TGroupIconDirEntry entry;
-    entry.Info = TIconImageInfo::Read(stream);
-    entry.IconID = stream.ReadU16();
-    return entry;
+    return readFromStream<TGroupIconDirEntry>(stream);
 }
 
 TGroupIconDirEntry TGroupIconDirEntry::Read(ByteReader& in)

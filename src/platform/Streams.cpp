@@ -1,5 +1,7 @@
 #include "Streams.h"
 
+#include "ByteReader.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
@@ -38,25 +40,27 @@ void TStream::WriteBytes(const QByteArray& bytes)
     WriteBuffer(bytes.constData(), bytes.size());
 }
 
+// Values are taken from the bytes by the checked reader, so the byte order is decoded in
+// one place.
 uint8_t TStream::ReadU8()
 {
-    unsigned char b[1];
+    std::byte b[1];
     ReadBuffer(b, 1);
-    return b[0];
+    return ByteReader(b).u8();
 }
 
 uint16_t TStream::ReadU16()
 {
-    unsigned char b[2];
+    std::byte b[2];
     ReadBuffer(b, 2);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return ByteReader(b).u16();
 }
 
 uint32_t TStream::ReadU32()
 {
-    unsigned char b[4];
+    std::byte b[4];
     ReadBuffer(b, 4);
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    return ByteReader(b).u32();
 }
 
 void TStream::WriteU8(uint8_t value)

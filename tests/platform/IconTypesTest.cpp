@@ -47,6 +47,7 @@ namespace {
     {
         TMemoryStream s(QByteArray(15, '\0'));
         EXPECT_THROW(TIconDirEntry::Read(s), EReadError);
+        EXPECT_EQ(s.Position(), 0); // nothing of the record is taken
         ByteReader in(s.Bytes());
         TIconDirEntry::Read(in);
         EXPECT_FALSE(in.ok());
