@@ -54,7 +54,7 @@ namespace {
             const QString target = writeFile(QString::fromLatin1(c.file), "keep me");
             dialogs->questions.clear();
             dialogs->saveAnswers = { path(QString::fromLatin1(c.typed)) };
-            (window->*c.command)(); // No: nothing written
+            std::invoke(c.command, window); // No: nothing written
             ASSERT_EQ(dialogs->questions.size(), 1);
             EXPECT_EQ(dialogs->questions[0].text,
                 QStringLiteral("%1 already exists.\nDo you want to replace it?")
@@ -63,7 +63,7 @@ namespace {
 
             dialogs->saveAnswers = { path(QString::fromLatin1(c.typed)) };
             dialogs->questionAnswers = { Answer::Yes };
-            (window->*c.command)();
+            std::invoke(c.command, window);
             EXPECT_NE(bytesOf(target), QByteArray("keep me"));
         }
     }
