@@ -43,9 +43,16 @@ export QT_QPA_PLATFORM=xcb
 [ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS=$ASAN_OPTIONS:strict_string_checks=0
 
 # The first visible window whose title matches the pattern, waiting up to 30 s (a
-# sanitizer build starts slowly).
+# sanitizer build starts slowly). A search that meets a window as it closes fails with
+# an X error, so each search is tried again until the deadline.
 window() {
-    timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1 || true
+    local id deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 0 # the caller names what is missing
 }
 expect_window() {
     local id
@@ -129,6 +136,7 @@ expect_gone '^Emblo 5$' "question"
 sleep 0.3
 [ -n "$(window 'Brolm Emblo 5$')" ] || fail "Cancel closed the window"
 kill "${pids[-1]}"
+wait "${pids[-1]}" 2>/dev/null || true # its windows are gone before the next search
 
 echo "4. emblo FILE.bmp opens the file"
 {
