@@ -2,12 +2,12 @@
 // the command's budget allows.
 
 #include "../platform/IconBytes.h"
+#include "TestSupport.h"
 #include "cli/DecodeBudget.h"
 #include "cli/ImageOutput.h"
 #include "icons/AdvancedIcon.h"
 #include "platform/ByteSource.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace emblo::test {
@@ -32,11 +32,7 @@ namespace {
     {
         QImage picture(side, side, QImage::Format_ARGB32);
         picture.fill(qRgba(0, 120, 0, 200));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return bytes;
+        return pngBytes(picture);
     }
 
     // The bytes a picture of the side is allowed for: its decoded and its exported copy.

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,15 @@ QByteArray readFile(const QString& path)
         return {};
     }
     return file.readAll();
+}
+
+QByteArray pngBytes(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "PNG")) << "cannot encode a PNG picture";
+    return bytes;
 }
 
 } // namespace emblo::test

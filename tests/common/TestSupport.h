@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <exception>
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@ QString fixturePath(const QString& relative);
 
 // Whole content of a file; fails the calling test when it cannot be read.
 QByteArray readFile(const QString& path);
+
+// The picture encoded as a PNG file's bytes; fails the calling test when Qt cannot.
+QByteArray pngBytes(const QImage& picture);
 
 namespace detail {
     inline QString messageOf(const Exception& error)

@@ -2,9 +2,9 @@
 // Qt's ICO image reader and icoutils' icotool.
 
 #include "IconTestSupport.h"
+#include "TestSupport.h"
 #include "icons/AdvancedIcon.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,15 +16,6 @@ namespace emblo {
 namespace {
 
     using namespace test;
-
-    QByteArray pngBytes(const QImage& image)
-    {
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return out;
-    }
 
     std::unique_ptr<TIconImage> imageOf(const QByteArray& picture, uint8_t colorCount, uint16_t bitCount)
     {

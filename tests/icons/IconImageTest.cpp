@@ -4,7 +4,6 @@
 #include "platform/Streams.h"
 #include "shared/Bitmap.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -28,11 +27,7 @@ namespace {
     {
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(qRgba(10, 20, 30, 255));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
+        return test::pngBytes(image);
     }
 
     struct SizeCase {

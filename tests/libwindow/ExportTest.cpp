@@ -1,7 +1,6 @@
 #include "LibWindowFixture.h"
 #include "shared/Bitmap.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QtEndian>
 
@@ -71,10 +70,7 @@ namespace {
         };
         QImage green(32, 32, QImage::Format_ARGB32);
         green.fill(qRgba(0, 255, 0, 255));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        green.save(&buffer, "PNG");
+        const QByteArray png = pngBytes(green);
         struct Case {
             const char* what;
             QByteArray picture;

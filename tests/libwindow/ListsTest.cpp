@@ -2,7 +2,6 @@
 #include "libwindow/ImagePictures.h"
 #include "shared/Bitmap.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -43,13 +42,11 @@ namespace {
     {
         QImage png(48, 40, QImage::Format_ARGB32);
         png.fill(Qt::red);
-        QByteArray pngBytes;
-        QBuffer buffer(&pngBytes);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(png.save(&buffer, "PNG"));
+        const QByteArray pngPicture = pngBytes(png);
+        ASSERT_FALSE(pngPicture.isEmpty());
         TIconImageInfo unstated;
-        unstated.BytesInRes = uint32_t(pngBytes.size());
-        const TIconImage pngImage(unstated, pngBytes);
+        unstated.BytesInRes = uint32_t(pngPicture.size());
+        const TIconImage pngImage(unstated, pngPicture);
         EXPECT_EQ(ImageDisplaySize(pngImage), QSize(48, 40));
         EXPECT_FALSE(pngImage.HasHandle());
 
@@ -62,11 +59,11 @@ namespace {
         const TIconImage garbage(unstated, QByteArray("xy"));
         EXPECT_EQ(ImageDisplaySize(garbage), QSize(256, 256));
         TIconImageInfo stated = unstated;
-        stated.BytesInRes = uint32_t(pngBytes.size());
+        stated.BytesInRes = uint32_t(pngPicture.size());
         stated.Width = 16;
         stated.Height = 16;
         // An entry holds only the low 8 bits of each side: the picture's header says the size.
-        EXPECT_EQ(ImageDisplaySize(TIconImage(stated, pngBytes)), QSize(48, 40));
+        EXPECT_EQ(ImageDisplaySize(TIconImage(stated, pngPicture)), QSize(48, 40));
     }
 
     TEST(PlaceListItem, CentresTheImageInA60PixelColumnAndTheTextOnItsHeight)

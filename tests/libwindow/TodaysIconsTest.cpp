@@ -4,7 +4,6 @@
 #include "libwindow/ListPictures.h"
 #include "shared/Bitmap.h"
 
-#include <QBuffer>
 #include <QImage>
 
 namespace emblo::test {
@@ -20,11 +19,7 @@ namespace {
         for (int x = 0; x < width; ++x)
             for (int y = 0; y < height; ++y)
                 picture.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return bytes;
+        return pngBytes(picture);
     }
 
     std::unique_ptr<TIconImage> pngImage(int width, int height)

@@ -1,7 +1,7 @@
 #include "platform/IconHandle.h"
 #include "IconBytes.h"
+#include "TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <limits>
@@ -11,6 +11,7 @@ namespace {
 
     using test::dibBytes;
     using test::DibPicture;
+    using test::pngBytes;
 
     constexpr QRgb K = 0xFF000000, W = 0xFFFFFFFF, R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF;
 
@@ -123,10 +124,8 @@ namespace {
         source.setPixel(0, 0, 0xFFFF0000);
         source.setPixel(1, 0, 0x00000000);
         source.setPixel(2, 0, 0x4000FF00);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(source.save(&buffer, "PNG"));
+        const QByteArray png = pngBytes(source);
+        ASSERT_FALSE(png.isEmpty());
 
         const IconHandle h = IconHandle::decode(png);
         ASSERT_FALSE(h.isNull());
