@@ -18,6 +18,8 @@ trap cleanup EXIT
 
 fail() {
     echo "FAILED: $*" >&2
+    # What the program printed tells a crash from a slow start.
+    [ ! -s "$work/stderr" ] || sed 's/^/emblo: /' "$work/stderr" >&2
     exit 1
 }
 
