@@ -25,7 +25,7 @@ void drawAll(const TAdvancedIcon& icon)
     TBitmap canvas(64, 64);
     for (uint16_t i = 0; i < icon.Images().Count(); ++i) {
         const TIconImage& image = *icon.Images().Get(i);
-        const QSize claimed = IconHandle::claimedSize(byteSpan(image.Data()));
+        const QSize claimed = IconHandle::claimedSize(byteSpan(image.Head()));
         pixels += int64_t(claimed.width()) * claimed.height();
         if (pixels <= kPixelBudget)
             image.Draw(canvas.Canvas(), 8, 8);

@@ -13,7 +13,7 @@ namespace {
     // the exported copy, 4 bytes a pixel each. 0 for bytes the decoder refuses unread.
     int64_t claimedBytes(const TIconImage& image)
     {
-        const QSize size = IconHandle::claimedSize(byteSpan(image.Data()));
+        const QSize size = IconHandle::claimedSize(byteSpan(image.Head()));
         return size.isEmpty() ? 0 : 2 * 4 * int64_t(size.width()) * size.height();
     }
 

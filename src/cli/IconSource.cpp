@@ -58,16 +58,13 @@ namespace {
         return file;
     }
 
-    IconFile read16Bit(const QString& path, const ByteSource& source)
+    IconFile read16Bit(const QString& path, const std::shared_ptr<const ByteSource>& source)
     {
-        const auto bytes = source.readAll();
-        if (!bytes)
-            throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
-        T16BitReader reader(path, *bytes);
+        T16BitReader reader(path, source);
         if (reader.Load())
             return { path, FileKind::Ne, std::move(reader.Icons), {}, {} };
         // A module without icons is a module all the same, and lists as one.
-        if (T16BitReader::HoldsNoIconGroups(*bytes))
+        if (T16BitReader::HoldsNoIconGroups(source))
             return { path, FileKind::Ne, {}, {}, {} };
         const QString reason = reader.ErrorMessage();
         throw Exception(
@@ -103,7 +100,7 @@ IconFile readIconFile(const QString& path)
     bool is32Bit = false;
     IconFile file;
     if (IsModuleFile(*source, is32Bit))
-        file = is32Bit ? read32Bit(path, source) : read16Bit(path, *source);
+        file = is32Bit ? read32Bit(path, source) : read16Bit(path, source);
     else if (hasIconHeader(*source))
         file = readIco(path, *source);
     else

@@ -22,10 +22,10 @@ namespace {
             { QStringLiteral("bits"), facts.bits },
             { QStringLiteral("stored_bits"), image.Info().BitCount },
             { QStringLiteral("colors"), facts.colors },
-            { QStringLiteral("bytes"), qint64(image.Data().size()) },
+            { QStringLiteral("bytes"), qint64(image.Info().BytesInRes) },
             { QStringLiteral("png"), facts.png },
         };
-        const ImpossibleValues impossible = impossibleValues(facts, image.Data().size());
+        const ImpossibleValues impossible = impossibleValues(facts, qint64(image.Info().BytesInRes));
         if (impossible.any()) {
             QJsonArray invalid;
             if (impossible.size)
@@ -71,14 +71,14 @@ namespace {
     QString imageLine(const TIconImage& image)
     {
         const PictureFacts facts = pictureFacts(image);
-        const ImpossibleValues impossible = impossibleValues(facts, image.Data().size());
+        const ImpossibleValues impossible = impossibleValues(facts, qint64(image.Info().BytesInRes));
         const QString size = QStringLiteral("%1x%2").arg(facts.width).arg(facts.height);
         const QString bits = plural(facts.bits, "bit", "bits") + QStringLiteral(" per pixel");
         QString line = QStringLiteral("    %1, %2 (stored %3), ")
                            .arg(marked(size, impossible.size), marked(bits, impossible.bits))
                            .arg(image.Info().BitCount);
         line += facts.png ? QStringLiteral("PNG") : plural(facts.colors, "color", "colors");
-        return line + QStringLiteral(", %1\n").arg(plural(image.Data().size(), "byte", "bytes"));
+        return line + QStringLiteral(", %1\n").arg(plural(qint64(image.Info().BytesInRes), "byte", "bytes"));
     }
 
     QString fileText(const IconFile& file)

@@ -3,6 +3,7 @@
 #include "icons/PictureFacts.h"
 
 #include "platform/ByteReader.h"
+#include "platform/PictureHeader.h"
 #include "platform/Streams.h"
 #include "shared/Bitmap.h"
 
@@ -15,6 +16,11 @@ TIconImage::TIconImage(const TIconImageInfo& info, QByteArray data)
     SetPicture(info, std::move(data));
 }
 
+TIconImage::TIconImage(const TIconImageInfo& info, ByteRange place)
+{
+    SetPicture(info, std::move(place));
+}
+
 void TIconImage::SetPicture(const TIconImageInfo& info, QByteArray data)
 {
     info_ = info;
@@ -22,6 +28,35 @@ void TIconImage::SetPicture(const TIconImageInfo& info, QByteArray data)
         data.truncate(qsizetype(info.BytesInRes));
     info_.BytesInRes = uint32_t(data.size());
     data_ = std::move(data);
+    place_ = {};
+}
+
+void TIconImage::SetPicture(const TIconImageInfo& info, ByteRange place)
+{
+    info_ = info;
+    place.size = std::min<uint64_t>(place.size, info.BytesInRes);
+    info_.BytesInRes = uint32_t(place.size);
+    data_.clear();
+    place_ = std::move(place);
+}
+
+QByteArray TIconImage::Data() const
+{
+    if (!place_.source)
+        return data_;
+    std::optional<QByteArray> bytes = place_.read();
+    if (!bytes)
+        throw EReadError(QStringLiteral("A picture can no longer be read from %1: the file was cut short or "
+                                        "changed since it was opened.")
+                             .arg(place_.source->name()));
+    return *bytes;
+}
+
+QByteArray TIconImage::Head() const
+{
+    if (!place_.source)
+        return data_.left(qsizetype(kPictureHeaderBytes));
+    return place_.readStart(kPictureHeaderBytes).value_or(QByteArray());
 }
 
 void TIconImage::ApplySizeRule()
@@ -38,7 +73,7 @@ void TIconImage::ApplySizeRule()
 
 std::unique_ptr<TIconImage> TIconImage::CreateCopy(const TIconImage& source)
 {
-    auto copy = std::make_unique<TIconImage>(source.info_, source.data_);
+    auto copy = std::make_unique<TIconImage>(source.info_, source.Data());
     copy->handle_ = source.GetHandle();
     copy->ApplySizeRule();
     return copy;
@@ -46,8 +81,14 @@ std::unique_ptr<TIconImage> TIconImage::CreateCopy(const TIconImage& source)
 
 const IconHandle& TIconImage::GetHandle() const
 {
-    if (handle_.isNull() && HasData())
-        handle_ = IconHandle::decode(data_);
+    if (handle_.isNull() && HasData()) {
+        // Drawing goes on without a picture the file no longer holds; saving, copying
+        // and exporting read through Data() and say so.
+        try {
+            handle_ = IconHandle::decode(Data());
+        } catch (const EReadError&) {
+        }
+    }
     return handle_;
 }
 
@@ -55,7 +96,7 @@ IconHandle TIconImage::Decode() const
 {
     if (!handle_.isNull() || !HasData())
         return handle_;
-    return IconHandle::decode(data_);
+    return IconHandle::decode(Data());
 }
 
 void TIconImage::Draw(TCanvas& canvas, int x, int y) const
@@ -76,7 +117,7 @@ void TIconImage::Draw(TCanvas& canvas, int x, int y) const
 void TIconImage::SaveToStream(TStream& stream) const
 {
     if (HasData())
-        stream.WriteBytes(data_);
+        stream.WriteBytes(Data());
 }
 
 std::unique_ptr<TFileIconImage> TFileIconImage::CreateFromStream(TStream& stream)
@@ -107,11 +148,12 @@ std::unique_ptr<TResourceIconImage> TResourceIconImage::CreateFromResource(
     TStream& groupStream, const ResourceModule& module)
 {
     const TGroupIconDirEntry entry = TGroupIconDirEntry::Read(groupStream);
-    std::optional<QByteArray> bytes = module.find(RT_ICON, ResourceName(entry.IconID));
-    if (!bytes)
+    // The picture stays where the module keeps it until it is used.
+    std::optional<ByteRange> place = module.place(RT_ICON, ResourceName(entry.IconID));
+    if (!place)
         throw EResNotFound(QStringLiteral("Resource %1 not found").arg(entry.IconID));
     std::unique_ptr<TResourceIconImage> image(new TResourceIconImage);
-    image->SetPicture(entry.Info, std::move(*bytes));
+    image->SetPicture(entry.Info, std::move(*place));
     image->ApplySizeRule();
     return image;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ByteSource.h"
 #include "platform/IconHandle.h"
 #include "platform/IconTypes.h"
 #include "platform/ResourceModule.h"
@@ -13,9 +14,10 @@ class TCanvas;
 class TStream;
 
 // One picture of an icon: one size at one colour depth. It keeps the picture bytes
-// exactly as an .ico file or an icon resource holds them, the 12 bytes describing
-// them, and a handle decoded from the bytes on first use (drawing, copying or
-// asking for it), so reading files never decodes pictures.
+// exactly as an .ico file or an icon resource holds them, or the place in a file
+// that is kept open where they lie; the 12 bytes describing them; and a handle
+// decoded from the bytes on first use (drawing, copying or asking for it), so reading
+// files never decodes pictures, and a library's pictures stay in its file until used.
 //
 // The picture bytes are exactly Info().BytesInRes long: where a source gave more
 // bytes than its entry counts, the rest is fill and is dropped; where it gave fewer,
@@ -28,6 +30,8 @@ public:
     // An image of the given entry and picture bytes, taken as they stand: the size
     // rule is not applied (16-bit libraries keep their entries' sizes).
     TIconImage(const TIconImageInfo& info, QByteArray data);
+    // The same with the picture left where it lies; its bytes are read when used.
+    TIconImage(const TIconImageInfo& info, ByteRange place);
     virtual ~TIconImage() = default;
 
     TIconImage(const TIconImage&) = delete;
@@ -39,21 +43,29 @@ public:
     static std::unique_ptr<TIconImage> CreateCopy(const TIconImage& source);
 
     const TIconImageInfo& Info() const { return info_; }
-    const QByteArray& Data() const { return data_; }
-    bool HasData() const { return !data_.isEmpty(); }
+    // The picture bytes, read from the file now when the picture is kept there (and not
+    // kept in memory after). Throws EReadError naming the file when the file no longer
+    // holds them: it was cut short, or changed in place, since it was read.
+    QByteArray Data() const;
+    // The first bytes of the picture, enough for its own header; empty when they cannot
+    // be read. Listing sizes and kinds reads only these.
+    QByteArray Head() const;
+    bool HasData() const { return info_.BytesInRes > 0; }
 
     // The decoded picture, made now if none was made yet. A null handle when the
-    // bytes do not decode; the next call tries again.
+    // bytes do not decode or can no longer be read; the next call tries again.
     const IconHandle& GetHandle() const;
     bool HasHandle() const { return !handle_.isNull(); }
     // The decoded picture for one use (exporting, say): the kept handle when there is
     // one, else one made now and not kept, so pictures used once do not pile up.
+    // Throws as Data() does.
     IconHandle Decode() const;
 
     // Draws the picture with its transparency at (x, y) of the canvas, at
     // Info().Width x Info().Height (0 meaning the picture's own size).
     void Draw(TCanvas& canvas, int x, int y) const;
     // Writes the picture bytes at the stream's position; nothing when there are none.
+    // Throws as Data() does, before writing anything.
     void SaveToStream(TStream& stream) const;
 
 protected:
@@ -62,10 +74,12 @@ protected:
     // keep the entry's values.
     void ApplySizeRule();
     void SetPicture(const TIconImageInfo& info, QByteArray data);
+    void SetPicture(const TIconImageInfo& info, ByteRange place);
 
 private:
     TIconImageInfo info_;
-    QByteArray data_;
+    QByteArray data_; // the bytes, when they are in memory
+    ByteRange place_; // where they lie, when they are kept in a file
     mutable IconHandle handle_;
 };
 

@@ -23,7 +23,7 @@ PictureFacts pictureFacts(const TIconImage& image)
 {
     // Listing tells what is there, so old core headers and top-down rows are taken too.
     const std::optional<PictureHeader> header = readPictureHeader(
-        byteSpan(image.Data()), { PictureHeaderRules::Bitmaps::InfoOrCore, true, INT32_MAX });
+        byteSpan(image.Head()), { PictureHeaderRules::Bitmaps::InfoOrCore, true, INT32_MAX });
     if (!header)
         return entryFacts(image.Info());
     PictureFacts facts;

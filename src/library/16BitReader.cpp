@@ -42,14 +42,19 @@ namespace {
 } // namespace
 
 T16BitReader::T16BitReader(QString fileName)
-    : T16BitReader(fileName, ReadWholeFile(fileName))
+    : T16BitReader(fileName, openSource(fileName))
 {
 }
 
 T16BitReader::T16BitReader(QString fileName, QByteArray bytes)
+    : T16BitReader(fileName, std::make_shared<MemorySource>(std::move(bytes), fileName))
+{
+}
+
+T16BitReader::T16BitReader(QString fileName, std::shared_ptr<const ByteSource> source)
     : TICLReader(std::move(fileName))
-    , bytes_(std::move(bytes))
-    , in_(bytes_)
+    , source_(std::move(source))
+    , in_(*source_)
     , baseName_(baseNameOf(FileName))
 {
 }
@@ -69,8 +74,8 @@ bool T16BitReader::Load()
         names_.clear();
         iconIndex_.clear();
         errorMessage_.clear();
-        bytesCopied_ = 0;
-        in_ = ByteReader(bytes_);
+        bytesNamed_ = 0;
+        in_ = SourceReader(*source_);
         ReadModuleHeader();
         ReadResourceTable();
         // Decided once, before any icon is built.
@@ -95,7 +100,12 @@ bool T16BitReader::Load()
 
 bool T16BitReader::HoldsNoIconGroups(const QByteArray& bytes)
 {
-    T16BitReader reader(QString(), bytes);
+    return HoldsNoIconGroups(std::make_shared<MemorySource>(bytes));
+}
+
+bool T16BitReader::HoldsNoIconGroups(const std::shared_ptr<const ByteSource>& source)
+{
+    T16BitReader reader(QString(), source);
     try {
         reader.ReadModuleHeader();
         reader.ReadTypeBlocks();
@@ -107,7 +117,12 @@ bool T16BitReader::HoldsNoIconGroups(const QByteArray& bytes)
 
 int T16BitReader::CountGroups(const QByteArray& bytes)
 {
-    T16BitReader reader(QString(), bytes);
+    return CountGroups(std::make_shared<MemorySource>(bytes));
+}
+
+int T16BitReader::CountGroups(const std::shared_ptr<const ByteSource>& source)
+{
+    T16BitReader reader(QString(), source);
     try {
         reader.ReadModuleHeader();
         reader.ReadResourceTable();
@@ -226,36 +241,33 @@ QString T16BitReader::GeneratedName(int index) const
     return QStringLiteral("%1 %2").arg(baseName_).arg(index + 1, 3, 10, QLatin1Char('0'));
 }
 
-QByteArray T16BitReader::ReadResource(int index, Kind kind, QString& name)
+ByteRange T16BitReader::PlaceOf(int index, Kind kind)
 {
     const TResourceEntry& entry = (kind == Kind::Group ? *groupEntries_ : *iconEntries_)[size_t(index)];
-    // Only groups carry a name; the pictures of a large library would spend much of its
-    // load formatting names nobody reads.
-    if (kind == Kind::Group)
-        name = GeneratedName(index);
     const auto offset = inBytes(entry.Offset, alignShift_);
     const auto length = inBytes(entry.Length, alignShift_);
     if (!offset || !length || !in_.has(*offset, *length))
         throw EICLReadError(
             QStringLiteral("A resource of %1 lies beyond the end of the file.").arg(FileName));
-    // Groups may name one large resource thousands of times; the copies stop at a few
-    // times the file's size, so a load stays linear in the file.
-    bytesCopied_ += *length;
-    if (bytesCopied_ > TAdvancedIcon::kPictureBytesPerFileByte * uint64_t(bytes_.size())
-            + TAdvancedIcon::kPictureBytesSlack)
+    // Groups may name one large resource thousands of times; what they name stops at a
+    // few times the file's size, so using every picture stays linear in the file.
+    bytesNamed_ += *length;
+    if (bytesNamed_
+        > TAdvancedIcon::kPictureBytesPerFileByte * source_->size() + TAdvancedIcon::kPictureBytesSlack)
         throw EICLReadError(
             QStringLiteral("The icon groups of %1 name its resources more often than its size allows.")
                 .arg(FileName));
-    in_.seek(*offset);
-    QByteArray block = in_.copy(*length);
-    ExpectRead();
-    return block;
+    return { source_, *offset, *length };
 }
 
 std::unique_ptr<TICL16Icon> T16BitReader::LoadGroup(int index)
 {
     auto icon = std::make_unique<TICL16Icon>();
-    TMemoryStream directory(ReadResource(index, Kind::Group, icon->Name));
+    icon->Name = GeneratedName(index);
+    const ByteRange place = PlaceOf(index, Kind::Group);
+    in_.seek(place.offset);
+    TMemoryStream directory(in_.copy(place.size));
+    ExpectRead();
     uint16_t count = 0;
     // A group whose header is not an icon's is still listed, without images.
     if (!icon->ReadHeader(directory, count))
@@ -272,9 +284,8 @@ void T16BitReader::AddImage(TICL16Icon& icon, ByteReader& directory)
     const TGroupIconDirEntry entry = TGroupIconDirEntry::Read(directory);
     if (!directory.ok())
         throw EICLReadError(QStringLiteral("An icon group of %1 is cut short.").arg(FileName));
-    QString unused;
-    QByteArray block = ReadResource(FindIconEntry(entry.IconID), Kind::Icon, unused);
-    icon.Images().Add(std::make_unique<TICL16IconImage>(entry, std::move(block)));
+    icon.Images().Add(
+        std::make_unique<TICL16IconImage>(entry, PlaceOf(FindIconEntry(entry.IconID), Kind::Icon)));
 }
 
 int T16BitReader::FindIconEntry(uint16_t id)

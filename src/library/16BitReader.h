@@ -3,6 +3,8 @@
 #include "library/ICL16Icon.h"
 #include "library/ICLReader.h"
 #include "platform/ByteReader.h"
+#include "platform/ByteSource.h"
+#include "platform/SourceReader.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -25,21 +27,27 @@ struct TResourceEntry {
 // libraries. Every RT_GROUP_ICON resource becomes one TICL16Icon, named from the
 // names area when it holds exactly one name per group, otherwise "<file> 001" and
 // so on. Every read is checked against the file; any fault makes Load return false.
+// Only the headers, the tables and the group directories are read: each picture
+// stays in the file, which the icons keep open, until it is used.
 class T16BitReader : public TICLReader {
 public:
-    // Reads the whole file now; throws EFOpenError "Cannot open file %s".
+    // Opens the file now; throws EFOpenError "Cannot open file %s".
     explicit T16BitReader(QString fileName);
-    // The same over bytes already read; the file name only gives the generated names.
+    // The same over a source already open, or bytes already read; the file name only
+    // gives the generated names and messages.
+    T16BitReader(QString fileName, std::shared_ptr<const ByteSource> source);
     T16BitReader(QString fileName, QByteArray bytes);
 
     bool Load() override;
 
     // The number of icon groups that Load would read, or 0 when the file's header or
     // resource table do not read.
+    static int CountGroups(const std::shared_ptr<const ByteSource>& source);
     static int CountGroups(const QByteArray& bytes);
 
     // True for a sound 16-bit module that simply holds no icon group: it has no resource
     // table, or its table reads to the end without an RT_GROUP_ICON block.
+    static bool HoldsNoIconGroups(const std::shared_ptr<const ByteSource>& source);
     static bool HoldsNoIconGroups(const QByteArray& bytes);
 
     const QString& BaseName() const { return baseName_; }
@@ -57,14 +65,15 @@ private:
     std::unique_ptr<TICL16Icon> LoadGroup(int index);
     void AddImage(TICL16Icon& icon, ByteReader& directory);
     int FindIconEntry(uint16_t id);
-    QByteArray ReadResource(int index, Kind kind, QString& name);
+    // Where the resource lies, checked against the file and the budget.
+    ByteRange PlaceOf(int index, Kind kind);
     QString GeneratedName(int index) const;
 
     // Throws when the last reads ran past the end of the file.
     void ExpectRead() const;
 
-    QByteArray bytes_;
-    ByteReader in_;
+    std::shared_ptr<const ByteSource> source_;
+    SourceReader in_;
     QString baseName_;
     uint16_t alignShift_ = 0;
     uint32_t headerOffset_ = 0;
@@ -77,7 +86,7 @@ private:
     std::optional<std::vector<TResourceEntry>> groupEntries_;
     QStringList names_;
     std::map<uint16_t, int> iconIndex_; // icon ID -> lowest entry index with it
-    uint64_t bytesCopied_ = 0; // resource bytes copied by this load
+    uint64_t bytesNamed_ = 0; // resource bytes the groups of this load name
     QString errorMessage_;
 };
 

@@ -218,7 +218,7 @@ T16BitWriter::Layout T16BitWriter::LayoutFor(uint64_t namesEnd, uint16_t shift) 
     for (int i = 0; i < library_.Icons.Count(); ++i)
         place(kGroupHeaderSize + kGroupEntrySize * library_.Icons.Icon(i)->Images().Count());
     for (const TIconImage* image : images())
-        place(uint64_t(image->Data().size()));
+        place(image->Info().BytesInRes);
     return layout;
 }
 

@@ -13,11 +13,11 @@ public:
 };
 
 // An image of a 16-bit library: the group entry's Info exactly as stored (no size
-// rule) and the RT_ICON block as its bytes; alignment fill past Info.BytesInRes is
-// not part of the picture.
+// rule) and the RT_ICON block as its picture, left in the file until used; alignment
+// fill past Info.BytesInRes is not part of the picture.
 class TICL16IconImage : public TIconImage {
 public:
-    TICL16IconImage(const TGroupIconDirEntry& entry, QByteArray block)
+    TICL16IconImage(const TGroupIconDirEntry& entry, ByteRange block)
         : TIconImage(entry.Info, std::move(block))
     {
     }

@@ -68,7 +68,7 @@ int ModuleIconCount(const std::shared_ptr<const ByteSource>& source)
     if (!IsModuleFile(*source, is32Bit))
         return 0;
     if (!is32Bit)
-        return T16BitReader::CountGroups(source->readAll().value_or(QByteArray()));
+        return T16BitReader::CountGroups(source);
     const auto module = PeModule::fromSource(source);
     return module ? int(module->names(RT_GROUP_ICON).size()) : 0;
 }
@@ -80,8 +80,8 @@ void TIconLibrary::LoadFromFile(const QString& fileName)
 
 TIconLibrary::LoadOutcome TIconLibrary::TryLoad(const QString& fileName)
 {
-    // Opened once for the count, the kind test and the reader; a 32-bit module's reader
-    // reads only its headers, resource tree and pictures, a 16-bit one shares one read.
+    // Opened once for the count, the kind test and the reader, which read only headers,
+    // tables and directories; the icons keep the file open and read pictures when used.
     std::shared_ptr<const ByteSource> source;
     try {
         source = openSource(fileName);
@@ -97,12 +97,9 @@ TIconLibrary::LoadOutcome TIconLibrary::TryLoad(const QString& fileName)
             return { false, QStringLiteral("It holds no icon groups.") };
         reader = std::make_unique<T32BitReader>(fileName, source);
     } else {
-        const auto bytes = source->readAll();
-        if (!bytes)
-            return { false, QStringLiteral("It was cut short while it was read.") };
-        if (T16BitReader::CountGroups(*bytes) == 0)
+        if (T16BitReader::CountGroups(source) == 0)
             return { false, QStringLiteral("It holds no icon groups that can be read.") };
-        auto reader16 = std::make_unique<T16BitReader>(fileName, *bytes);
+        auto reader16 = std::make_unique<T16BitReader>(fileName, source);
         if (!reader16->Load())
             return { false, reader16->ErrorMessage() };
         reader = std::move(reader16);

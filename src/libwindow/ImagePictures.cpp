@@ -27,7 +27,7 @@ namespace {
             return QSize(image.GetHandle().width(), image.GetHandle().height());
         // As the picture's own header states it, where that is a size a handle can have.
         const std::optional<PictureHeader> stated = readPictureHeader(
-            byteSpan(image.Data()), { PictureHeaderRules::Bitmaps::Info, false, IconHandle::MaxSide });
+            byteSpan(image.Head()), { PictureHeaderRules::Bitmaps::Info, false, IconHandle::MaxSide });
         return stated ? QSize(stated->width, int(stated->height)) : QSize(kUnstatedSide, kUnstatedSide);
     }
 

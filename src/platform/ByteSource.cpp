@@ -24,6 +24,12 @@ std::optional<QByteArray> MemorySource::read(uint64_t offset, uint64_t count) co
     return bytes_.mid(qsizetype(offset), qsizetype(count));
 }
 
+ByteRange ByteRange::inMemory(QByteArray bytes)
+{
+    const auto size = uint64_t(bytes.size());
+    return { std::make_shared<MemorySource>(std::move(bytes)), 0, size };
+}
+
 std::shared_ptr<FileSource> FileSource::open(const QString& fileName)
 {
     const QByteArray path = QFile::encodeName(fileName);

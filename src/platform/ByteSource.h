@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,24 @@ public:
 
     // True when [offset, offset + count) lies within size(); safe against overflow.
     bool has(uint64_t offset, uint64_t count) const { return offset <= size() && count <= size() - offset; }
+};
+
+// Where some bytes lie in a source, such as one picture of a library: kept instead of the
+// bytes, and read when they are used. The source stays open as long as a range holds it.
+struct ByteRange {
+    std::shared_ptr<const ByteSource> source;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+
+    // The bytes; nullopt when the source no longer holds them (a file cut short since).
+    std::optional<QByteArray> read() const { return source->read(offset, size); }
+    // The first count bytes at most (a picture's header); nullopt as read().
+    std::optional<QByteArray> readStart(uint64_t count) const
+    {
+        return source->read(offset, std::min(count, size));
+    }
+    // A range over bytes in memory, for pictures that come from no file.
+    static ByteRange inMemory(QByteArray bytes);
 };
 
 // Bytes already in memory.

@@ -232,37 +232,61 @@ std::optional<size_t> PeModule::firstOf(quint16 type, const ResourceName& name) 
     return found == names.end() ? std::nullopt : std::optional(found->second);
 }
 
-std::optional<QByteArray> PeModule::find(quint16 type, const ResourceName& name) const
+const PeModule::Resource* PeModule::inLanguage(
+    quint16 type, const ResourceName& name, std::optional<quint32> language) const
 {
     const auto first = firstOf(type, name);
     if (!first)
-        return std::nullopt;
-    return handOut(resources_.at(type)[*first]);
-}
-
-std::optional<QByteArray> PeModule::findInLanguage(quint16 type, const ResourceName& name, quint32 language) const
-{
-    const auto first = firstOf(type, name);
-    if (!first)
-        return std::nullopt;
+        return nullptr;
     // The languages of the name entry follow its first one.
     const std::vector<Resource>& list = resources_.at(type);
-    for (size_t i = *first; i < list.size() && (i == *first || !list[i].firstLanguage); ++i) {
-        if (list[i].language == language)
-            return handOut(list[i]);
+    for (size_t i = *first; language && i < list.size() && (i == *first || !list[i].firstLanguage); ++i) {
+        if (list[i].language == *language)
+            return &list[i];
     }
-    return handOut(list[*first]);
+    return &list[*first];
 }
 
-QByteArray PeModule::handOut(const Resource& resource) const
+std::optional<QByteArray> PeModule::find(quint16 type, const ResourceName& name) const
 {
-    // Groups may name one large picture thousands of times; the copies stop at a few
-    // times the file's size, so reading a module stays linear in it.
+    const Resource* resource = inLanguage(type, name, std::nullopt);
+    return resource ? std::optional(handOut(*resource)) : std::nullopt;
+}
+
+std::optional<QByteArray> PeModule::findInLanguage(
+    quint16 type, const ResourceName& name, quint32 language) const
+{
+    const Resource* resource = inLanguage(type, name, language);
+    return resource ? std::optional(handOut(*resource)) : std::nullopt;
+}
+
+std::optional<ByteRange> PeModule::place(quint16 type, const ResourceName& name) const
+{
+    const Resource* resource = inLanguage(type, name, std::nullopt);
+    return resource ? std::optional(placeOf(*resource)) : std::nullopt;
+}
+
+std::optional<ByteRange> PeModule::placeInLanguage(
+    quint16 type, const ResourceName& name, quint32 language) const
+{
+    const Resource* resource = inLanguage(type, name, language);
+    return resource ? std::optional(placeOf(*resource)) : std::nullopt;
+}
+
+ByteRange PeModule::placeOf(const Resource& resource) const
+{
+    // Groups may name one large picture thousands of times; what they name stops at a
+    // few times the file's size, so using every picture stays linear in the file.
     handedOut_ += resource.size;
     if (handedOut_ > kHandOutPerFileByte * source_->size() + kHandOutSlack)
         throw EResourceOveruse(
             QStringLiteral("The module's icon groups name its pictures more often than its size allows."));
-    auto bytes = source_->read(resource.offset, resource.size);
+    return { source_, resource.offset, resource.size };
+}
+
+QByteArray PeModule::handOut(const Resource& resource) const
+{
+    auto bytes = placeOf(resource).read();
     if (!bytes)
         throw EReadError(QStringLiteral("The module was cut short after it was opened."));
     return *bytes;

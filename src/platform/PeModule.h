@@ -35,6 +35,10 @@ public:
     std::vector<ResourceVariant> variants(quint16 type) const override;
     std::optional<QByteArray> findInLanguage(
         quint16 type, const ResourceName& name, quint32 language) const override;
+    // The places count against the same budget as the bytes handed out; nothing is read.
+    std::optional<ByteRange> place(quint16 type, const ResourceName& name) const override;
+    std::optional<ByteRange> placeInLanguage(
+        quint16 type, const ResourceName& name, quint32 language) const override;
 
     // Where one resource's bytes in one language lie in the file; already checked
     // against its size. The languages of one name entry follow one another.
@@ -64,6 +68,9 @@ private:
     mutable uint64_t handedOut_ = 0;
 
     QByteArray handOut(const Resource& resource) const;
+    ByteRange placeOf(const Resource& resource) const;
+    // The resource in the language, or its first language; nullptr when there is none.
+    const Resource* inLanguage(quint16 type, const ResourceName& name, std::optional<quint32> language) const;
     // Index of the first resource of the type with the name; nullopt when there is none.
     std::optional<size_t> firstOf(quint16 type, const ResourceName& name) const;
 };

@@ -30,6 +30,10 @@ struct PictureHeader {
     uint32_t paletteEntries() const;
 };
 
+// The most bytes of a picture readPictureHeader looks at: a BITMAPINFOHEADER's 40, and
+// more than a PNG's signature and IHDR chunk take. Listing reads no more of a picture.
+inline constexpr uint64_t kPictureHeaderBytes = 40;
+
 // Which headers a caller takes, where callers really differ.
 struct PictureHeaderRules {
     enum class Bitmaps {

@@ -10,9 +10,24 @@ std::vector<ResourceVariant> ResourceModule::variants(quint16 type) const
     return result;
 }
 
-std::optional<QByteArray> ResourceModule::findInLanguage(quint16 type, const ResourceName& name, quint32) const
+std::optional<QByteArray> ResourceModule::findInLanguage(
+    quint16 type, const ResourceName& name, quint32) const
 {
     return find(type, name);
+}
+
+std::optional<ByteRange> ResourceModule::place(quint16 type, const ResourceName& name) const
+{
+    std::optional<QByteArray> bytes = find(type, name);
+    if (!bytes)
+        return std::nullopt;
+    return ByteRange::inMemory(std::move(*bytes));
+}
+
+std::optional<ByteRange> ResourceModule::placeInLanguage(
+    quint16 type, const ResourceName& name, quint32) const
+{
+    return place(type, name);
 }
 
 QString resourceNameText(const ResourceName& name)

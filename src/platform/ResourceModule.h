@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteSource.h"
 #include "Exception.h"
 
 #include <QByteArray>
@@ -51,6 +52,12 @@ public:
     // does not hold it in that one.
     virtual std::optional<QByteArray> findInLanguage(
         quint16 type, const ResourceName& name, quint32 language) const;
+
+    // Where the bytes find would give lie, for readers that keep pictures in the file
+    // and read them when they are used. Modules held in memory give the bytes themselves.
+    virtual std::optional<ByteRange> place(quint16 type, const ResourceName& name) const;
+    virtual std::optional<ByteRange> placeInLanguage(
+        quint16 type, const ResourceName& name, quint32 language) const;
 };
 
 // A module seen in one language: what is found is found in that language where the
@@ -67,6 +74,10 @@ public:
     std::optional<QByteArray> find(quint16 type, const ResourceName& name) const override
     {
         return module_.findInLanguage(type, name, language_);
+    }
+    std::optional<ByteRange> place(quint16 type, const ResourceName& name) const override
+    {
+        return module_.placeInLanguage(type, name, language_);
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "LibraryTestSupport.h"
 #include "TestSupport.h"
+#include "library/16BitReader.h"
 #include "shared/Bitmap.h"
 
 #include <QFile>
@@ -130,8 +131,82 @@ namespace {
         }
     }
 
+    // Bytes in memory that count what is read of them.
+    class CountingSource : public ByteSource {
+    public:
+        explicit CountingSource(QByteArray bytes)
+            : bytes_(std::move(bytes))
+        {
+        }
+        uint64_t size() const override { return bytes_.size(); }
+        std::optional<QByteArray> read(uint64_t offset, uint64_t count) const override
+        {
+            bytesRead += count;
+            return bytes_.read(offset, count);
+        }
+        mutable uint64_t bytesRead = 0;
+
+    private:
+        MemorySource bytes_;
+    };
+
+    TEST(PicturesInTheFile, ALibraryReadsItsTablesAtLoadAndEachPictureWhenUsed)
+    {
+        constexpr int kIcons = 40;
+        constexpr uint32_t kPictureBytes = 20000;
+        TIconLibrary written;
+        for (int i = 0; i < kIcons; ++i)
+            written.Icons.AddIcon(
+                QStringLiteral("I%1").arg(i), iconOf(images(rawImage(kPictureBytes, char('a' + i % 26)))));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.icl"));
+        written.SaveToFile(path);
+        const auto source = std::make_shared<CountingSource>(readFile(path));
+
+        T16BitReader reader(path, source);
+        ASSERT_TRUE(reader.Load()) << reader.ErrorMessage().toStdString();
+        ASSERT_EQ(int(reader.Icons.size()), kIcons);
+        EXPECT_LT(source->bytesRead, source->size() / 4) << "the load read pictures";
+
+        const uint64_t beforeUse = source->bytesRead;
+        const TIconImage& picture = *reader.Icons[7].icon->Images().Get(0);
+        EXPECT_EQ(picture.Info().BytesInRes, kPictureBytes);
+        EXPECT_EQ(picture.Data(), QByteArray(kPictureBytes, 'h'));
+        EXPECT_EQ(source->bytesRead - beforeUse, kPictureBytes);
+    }
+
+    TEST(PicturesInTheFile, APictureTheFileNoLongerHoldsIsNeitherDrawnNorSavedAndTheErrorNamesTheFile)
+    {
+        TIconLibrary written;
+        written.Icons.AddIcon(QStringLiteral("Real"), iconOf(images(picture32x32x4())));
+        written.Icons.AddIcon(QStringLiteral("Large"), iconOf(images(rawImage(200000, 'z'))));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("library.icl"));
+        written.SaveToFile(path);
+        TIconLibrary library;
+        library.LoadFromFile(path);
+        ASSERT_EQ(library.Icons.Count(), 2);
+        ASSERT_TRUE(QFile(path).resize(64));
+
+        const TIconImage& lost = *library.Icons.Icon(1)->Images().Get(0);
+        TBitmap bitmap(32, 32);
+        lost.Draw(bitmap.Canvas(), 0, 0);
+        EXPECT_TRUE(lost.GetHandle().isNull());
+        expectError<EReadError>([&] { (void)lost.Data(); },
+            QStringLiteral("A picture can no longer be read from %1: the file was cut short or changed since "
+                           "it was opened.")
+                .arg(path));
+        const QString copy = dir.filePath(QStringLiteral("copy.icl"));
+        expectError<EReadError>([&] { library.SaveToFile(copy); },
+            QStringLiteral("A picture can no longer be read from %1: the file was cut short or changed since "
+                           "it was opened.")
+                .arg(path));
+        EXPECT_FALSE(QFile::exists(copy));
+    }
+
     INSTANTIATE_TEST_SUITE_P(Modules, LoadedFile,
-        testing::Values("pe/groups32.dll", "pe/groups64.dll", "modules/two_languages.dll", "icl:modules/odd_sizes.dll"),
+        testing::Values(
+            "pe/groups32.dll", "pe/groups64.dll", "modules/two_languages.dll", "icl:modules/odd_sizes.dll"),
         [](const auto& param) { return std::to_string(param.index); });
 
 } // namespace
