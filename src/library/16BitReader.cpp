@@ -83,7 +83,10 @@ bool T16BitReader::Load()
         NamedIconList icons;
         for (int i = 0; i < groupCount_; ++i) {
             auto icon = LoadGroup(i);
-            QString name = namesMatch ? names_[i] : icon->Name;
+            // Names are made only where the file has none: a large library would spend
+            // much of its load formatting names nobody reads.
+            icon->Name = namesMatch ? names_[i] : GeneratedName(i);
+            QString name = icon->Name;
             icons.push_back({ std::move(name), std::move(icon) });
         }
         Icons = std::move(icons);
@@ -263,7 +266,6 @@ ByteRange T16BitReader::PlaceOf(int index, Kind kind)
 std::unique_ptr<TICL16Icon> T16BitReader::LoadGroup(int index)
 {
     auto icon = std::make_unique<TICL16Icon>();
-    icon->Name = GeneratedName(index);
     const ByteRange place = PlaceOf(index, Kind::Group);
     in_.seek(place.offset);
     TMemoryStream directory(in_.copy(place.size));
@@ -293,14 +295,15 @@ int T16BitReader::FindIconEntry(uint16_t id)
     // An entry with integer ID n is found for n: its ID with bit 15 inverted. The
     // index is built once, so a library of thousands of images reads in one pass.
     if (iconIndex_.empty()) {
+        iconIndex_.assign(size_t(UINT16_MAX) + 1, -1);
         const std::vector<TResourceEntry>& entries = *iconEntries_;
         for (size_t i = entries.size(); i-- > 0;)
             iconIndex_[uint16_t(entries[i].ID ^ kIntegerBit)] = int(i);
     }
-    const auto found = iconIndex_.find(id);
-    if (found == iconIndex_.end())
+    const int found = iconIndex_[id];
+    if (found < 0)
         throw EICLReadError(QStringLiteral("Icon Resource Not Found"));
-    return found->second;
+    return found;
 }
 
 } // namespace emblo

@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QStringList>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -85,7 +84,7 @@ private:
     std::optional<std::vector<TResourceEntry>> iconEntries_;
     std::optional<std::vector<TResourceEntry>> groupEntries_;
     QStringList names_;
-    std::map<uint16_t, int> iconIndex_; // icon ID -> lowest entry index with it
+    std::vector<int> iconIndex_; // icon ID -> lowest entry index with it, or -1
     uint64_t bytesNamed_ = 0; // resource bytes the groups of this load name
     QString errorMessage_;
 };

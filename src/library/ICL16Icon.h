@@ -5,8 +5,8 @@
 
 namespace emblo {
 
-// An icon read from a 16-bit module or .icl file, with the name generated for its
-// group ("TOOLS 001").
+// An icon read from a 16-bit module or .icl file, with its name: from the file's
+// names area, or generated for its group ("TOOLS 001") where the file has none.
 class TICL16Icon : public TAdvancedIcon {
 public:
     QString Name;

@@ -97,11 +97,13 @@ TIconLibrary::LoadOutcome TIconLibrary::TryLoad(const QString& fileName)
             return { false, QStringLiteral("It holds no icon groups.") };
         reader = std::make_unique<T32BitReader>(fileName, source);
     } else {
-        if (T16BitReader::CountGroups(source) == 0)
-            return { false, QStringLiteral("It holds no icon groups that can be read.") };
         auto reader16 = std::make_unique<T16BitReader>(fileName, source);
-        if (!reader16->Load())
+        // The tables are walked once; only a failed load asks why.
+        if (!reader16->Load()) {
+            if (T16BitReader::CountGroups(source) == 0)
+                return { false, QStringLiteral("It holds no icon groups that can be read.") };
             return { false, reader16->ErrorMessage() };
+        }
         reader = std::move(reader16);
     }
     if (is32Bit && !reader->Load())
