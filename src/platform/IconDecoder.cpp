@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 #include <vector>
 
 namespace emblo {
@@ -140,10 +141,16 @@ IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
     handle.mask_.setColorCount(2);
     handle.mask_.setColor(0, qRgb(0, 0, 0));
     handle.mask_.setColor(1, qRgb(255, 255, 255));
+    // Row by row, leftmost pixel in the top bit: setPixel costs a call per pixel, which
+    // large PNG pictures feel.
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(handle.colors_.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            handle.mask_.setPixel(x, y, qAlpha(line[x]) == 0 ? 1 : 0);
+        uchar* maskLine = handle.mask_.scanLine(y);
+        std::fill_n(maskLine, handle.mask_.bytesPerLine(), uchar(0));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                maskLine[x / 8] = uchar(maskLine[x / 8] | (0x80 >> (x % 8)));
+        }
     }
     handle.alphaBlended_ = true;
     return handle;

@@ -133,6 +133,14 @@ namespace {
         EXPECT_EQ(pixelsOf(h.colors()), (std::vector<QRgb> { 0xFFFF0000, 0x00000000, 0x4000FF00 }));
         EXPECT_EQ(maskOf(h), (std::vector<int> { 0, 1, 0 }));
 
+        // Past the first byte of a mask row, and on the next row.
+        QImage wide(11, 2, QImage::Format_ARGB32);
+        wide.fill(0xFF102030);
+        for (const QPoint clear : { QPoint(0, 0), QPoint(7, 0), QPoint(8, 0), QPoint(10, 0), QPoint(9, 1) })
+            wide.setPixel(clear, 0x00000000);
+        EXPECT_EQ(maskOf(IconHandle::decode(pngBytes(wide))),
+            (std::vector<int> { 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0 }));
+
         // A PNG claiming a size beyond the limit is refused from its header alone.
         QByteArray huge = png;
         huge[16] = char(0x7F); // width, big-endian, at 16
