@@ -5,6 +5,7 @@
 #include "platform/Streams.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace emblo {
 
@@ -267,8 +268,16 @@ std::unique_ptr<TICL16Icon> T16BitReader::LoadGroup(int index)
 {
     auto icon = std::make_unique<TICL16Icon>();
     const ByteRange place = PlaceOf(index, Kind::Group);
+    // Only the directory itself is copied, not the alignment fill after it, which in a
+    // large library is most of each group's resource.
+    uint64_t directorySize = place.size;
+    if (place.size >= TIconHeader::Size) {
+        in_.seek(place.offset + 4);
+        const uint64_t claimed = in_.u16();
+        directorySize = std::min(place.size, TIconHeader::Size + claimed * TGroupIconDirEntry::Size);
+    }
     in_.seek(place.offset);
-    TMemoryStream directory(in_.copy(place.size));
+    TMemoryStream directory(in_.copy(directorySize));
     ExpectRead();
     uint16_t count = 0;
     // A group whose header is not an icon's is still listed, without images.
