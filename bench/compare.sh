@@ -238,6 +238,14 @@ side_by_side "$csv" wrestool "wrestool -l '$modules'/*.dll '$modules'/*.exe" \
 add_result "10. list every 64-bit wine module" "emblo-lib list / wrestool -l" \
   "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" wrestool)")" 0.5
 
+# ---------------------------------------------------------------- 11. thumbnailer
+echo; echo "== 11. Thumbnail of a module, against a thumbnailer built on icoextract"
+csv="$work/thumbnailer.csv"
+side_by_side "$csv" icoextract "/usr/bin/python3 '$root/bench/icoextract_thumbnail.py' 128 '$big' '$work/t5.png'" \
+  emblo-lib "'$bin/emblo-lib' thumbnail -s 128 '$big' '$work/t6.png'"
+add_result "11. thumbnail -s 128, 800 MB appended" "emblo-lib / icoextract + Pillow" \
+  "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" icoextract)")" 0.5
+
 # ---------------------------------------------------------------- summary
 echo
 echo "== Figures (ratios measured in this run on $(nproc) cores; goals from bench/README.md)"

@@ -14,7 +14,7 @@ packages=(
   libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
-  icoutils giflib-tools hyperfine time python3-pil
+  icoutils giflib-tools hyperfine time python3-pil python3-icoextract
   clang libclang-rt-14-dev
   xvfb xdotool desktop-file-utils
 )
