@@ -249,47 +249,49 @@ const PeModule::Resource* PeModule::inLanguage(
 
 std::optional<QByteArray> PeModule::find(quint16 type, const ResourceName& name) const
 {
-    const Resource* resource = inLanguage(type, name, std::nullopt);
-    return resource ? std::optional(handOut(*resource)) : std::nullopt;
+    return readPlace(place(type, name));
 }
 
 std::optional<QByteArray> PeModule::findInLanguage(
     quint16 type, const ResourceName& name, quint32 language) const
 {
-    const Resource* resource = inLanguage(type, name, language);
-    return resource ? std::optional(handOut(*resource)) : std::nullopt;
+    return readPlace(placeInLanguage(type, name, language));
 }
 
 std::optional<ByteRange> PeModule::place(quint16 type, const ResourceName& name) const
 {
-    const Resource* resource = inLanguage(type, name, std::nullopt);
-    return resource ? std::optional(placeOf(*resource)) : std::nullopt;
+    return placeOf(type, name, std::nullopt);
 }
 
 std::optional<ByteRange> PeModule::placeInLanguage(
     quint16 type, const ResourceName& name, quint32 language) const
 {
-    const Resource* resource = inLanguage(type, name, language);
-    return resource ? std::optional(placeOf(*resource)) : std::nullopt;
+    return placeOf(type, name, language);
 }
 
-ByteRange PeModule::placeOf(const Resource& resource) const
+std::optional<ByteRange> PeModule::placeOf(
+    quint16 type, const ResourceName& name, std::optional<quint32> language) const
 {
+    const Resource* resource = inLanguage(type, name, language);
+    if (!resource)
+        return std::nullopt;
     // Groups may name one large picture thousands of times; what they name stops at a
     // few times the file's size, so using every picture stays linear in the file.
-    handedOut_ += resource.size;
+    handedOut_ += resource->size;
     if (handedOut_ > kHandOutPerFileByte * source_->size() + kHandOutSlack)
         throw EResourceOveruse(
             QStringLiteral("The module's icon groups name its pictures more often than its size allows."));
-    return { source_, resource.offset, resource.size };
+    return ByteRange { source_, resource->offset, resource->size };
 }
 
-QByteArray PeModule::handOut(const Resource& resource) const
+std::optional<QByteArray> PeModule::readPlace(const std::optional<ByteRange>& place)
 {
-    auto bytes = placeOf(resource).read();
+    if (!place)
+        return std::nullopt;
+    auto bytes = place->read();
     if (!bytes)
         throw EReadError(QStringLiteral("The module was cut short after it was opened."));
-    return *bytes;
+    return bytes;
 }
 
 } // namespace emblo

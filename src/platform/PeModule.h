@@ -67,10 +67,11 @@ private:
     std::map<quint16, std::map<QString, size_t>> named_;
     mutable uint64_t handedOut_ = 0;
 
-    QByteArray handOut(const Resource& resource) const;
-    ByteRange placeOf(const Resource& resource) const;
-    // The resource in the language, or its first language; nullptr when there is none.
+    // Where the resource lies in the language given, else in its first language.
+    std::optional<ByteRange> placeOf(
+        quint16 type, const ResourceName& name, std::optional<quint32> language) const;
     const Resource* inLanguage(quint16 type, const ResourceName& name, std::optional<quint32> language) const;
+    static std::optional<QByteArray> readPlace(const std::optional<ByteRange>& place);
     // Index of the first resource of the type with the name; nullopt when there is none.
     std::optional<size_t> firstOf(quint16 type, const ResourceName& name) const;
 };
