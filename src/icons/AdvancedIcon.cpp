@@ -6,6 +6,7 @@
 #include "platform/Streams.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace emblo {
 
@@ -13,11 +14,16 @@ void TAdvancedIcon::Assign(const TAdvancedIcon& source)
 {
     if (&source == this)
         return;
-    images_.Clear();
-    images_.SetCapacity(source.images_.Count());
+    // Copied first, so a picture that cannot be read leaves this icon as it was.
+    std::vector<std::unique_ptr<TIconImage>> copies;
+    copies.reserve(source.images_.Count());
     for (uint16_t i = 0; i < source.images_.Count(); ++i)
         if (const TIconImage* image = source.images_.Get(i))
-            images_.Add(TIconImage::CreateCopy(*image));
+            copies.push_back(TIconImage::CreateCopy(*image));
+    images_.Clear();
+    images_.SetCapacity(int(copies.size()));
+    for (auto& copy : copies)
+        images_.Add(std::move(copy));
 }
 
 bool TAdvancedIcon::ReadHeader(TStream& stream, uint16_t& count)

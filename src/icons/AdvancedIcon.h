@@ -76,7 +76,8 @@ public:
     const TIconImageList& Images() const { return images_; }
 
     // Replaces the images by plain copies of the source's images (each with its own
-    // handle, made on the source first where it had none).
+    // handle, made on the source first where it had none). A source picture that can no
+    // longer be read throws EReadError and leaves the images as they were.
     virtual void Assign(const TAdvancedIcon& source);
 
     // How many picture bytes a reader may copy per byte of its file (plus a fixed slack)

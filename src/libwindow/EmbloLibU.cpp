@@ -146,7 +146,15 @@ void TEmbloLibF::SelectLibraryIcon()
     const auto* icon = std::get_if<TAdvancedIcon*>(&object);
     if (icon == nullptr || *icon == nullptr)
         return;
-    CurrentIcon->Assign(**icon);
+    try {
+        CurrentIcon->Assign(**icon);
+    } catch (const EReadError&) {
+        // The file no longer holds the icon's pictures: the images shown must not stay
+        // another icon's, or the next command would store them into this one.
+        CurrentIcon->Images().Clear();
+        ShowIconImages();
+        throw;
+    }
     ShowIconImages();
 }
 

@@ -3,11 +3,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -31,7 +31,8 @@ namespace {
         const QPointF global = widget->mapToGlobal(QPointF(at));
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, button, button, Qt::NoModifier);
         QApplication::sendEvent(widget, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &release);
     }
 
@@ -253,6 +254,31 @@ namespace {
         EXPECT_THROW(window->Button1Click(), EFOpenError);
         EXPECT_EQ(iconNames(), QStringList({ "first", "a" }));
         EXPECT_EQ(window->LibraryList()->Count(), 1) << "the list is refilled only by the next command";
+    }
+
+    TEST_F(CommandsTest, SelectingAnIconWhosePicturesTheFileNoLongerHoldsSaysSoAndShowsNoImages)
+    {
+        TIconLibrary written;
+        written.Icons.AddIcon(QStringLiteral("small"), iconWith({ 16 }));
+        written.Icons.AddIcon(QStringLiteral("large"), iconWith({ 128 })); // read apart from the rest
+        const QString icl = path(QStringLiteral("lib.icl"));
+        written.SaveToFile(icl);
+        window->Library().LoadFromFile(icl);
+        window->ShowLibrary();
+        ASSERT_EQ(imageCount(), 1);
+        ASSERT_TRUE(QFile(icl).resize(64));
+
+        window->LibraryList()->SetItemIndex(1);
+        emit window->LibraryList()->Click();
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text,
+            QStringLiteral(
+                "A picture can no longer be read from %1: the file was cut short or changed since it "
+                "was opened.")
+                .arg(icl));
+        EXPECT_EQ(imageCount(), 0) << "the first icon's images must not stand in for the second's";
+        EXPECT_EQ(window->ImageList()->Count(), 0);
+        EXPECT_EQ(window->Library().Icons.Icon(1)->Images().Count(), 1) << "the library keeps what it had";
     }
 
     TEST_F(CommandsTest, DeleteIconRemovesTheSelectedOneAndKeepsTheLastImagesShown)
