@@ -5,6 +5,7 @@
 #include "LibraryTestSupport.h"
 #include "TestSupport.h"
 #include "library/16BitReader.h"
+#include "library/32BitReader.h"
 #include "shared/Bitmap.h"
 
 #include <QFile>
@@ -173,6 +174,29 @@ namespace {
         EXPECT_EQ(picture.Info().BytesInRes, kPictureBytes);
         EXPECT_EQ(picture.Data(), QByteArray(kPictureBytes, 'h'));
         EXPECT_EQ(source->bytesRead - beforeUse, kPictureBytes);
+    }
+
+    TEST(PicturesInTheFile, AModuleReadsItsPicturesHeadersAtLoadAndEachPictureWhenUsed)
+    {
+        const auto source = std::make_shared<CountingSource>(
+            readFile(fixturePath(QStringLiteral("modules/odd_sizes.dll"))));
+        T32BitReader reader(QStringLiteral("odd_sizes.dll"), source);
+        ASSERT_TRUE(reader.Load());
+        uint64_t pictureBytes = 0;
+        const TIconImage* tall = nullptr;
+        for (const NamedIcon& named : reader.Icons) {
+            for (int k = 0; k < named.icon->Images().Count(); ++k)
+                pictureBytes += named.icon->Images().Get(k)->Info().BytesInRes;
+            if (named.name == QStringLiteral("TALL"))
+                tall = named.icon->Images().Get(0);
+        }
+        ASSERT_NE(tall, nullptr);
+        EXPECT_LT(source->bytesRead, pictureBytes / 2) << "the load read pictures";
+        EXPECT_EQ(tall->Info().Height, 313 & 0xFF) << "the size rule still reads the picture's header";
+
+        const uint64_t beforeUse = source->bytesRead;
+        EXPECT_EQ(tall->Data().size(), qsizetype(tall->Info().BytesInRes));
+        EXPECT_EQ(source->bytesRead - beforeUse, tall->Info().BytesInRes);
     }
 
     TEST(PicturesInTheFile, APictureTheFileNoLongerHoldsIsNeitherDrawnNorSavedAndTheErrorNamesTheFile)
