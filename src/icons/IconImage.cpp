@@ -73,8 +73,12 @@ void TIconImage::ApplySizeRule()
 
 std::unique_ptr<TIconImage> TIconImage::CreateCopy(const TIconImage& source)
 {
-    auto copy = std::make_unique<TIconImage>(source.info_, source.Data());
-    copy->handle_ = source.GetHandle();
+    // Read once: a picture kept in its file is decoded from the same bytes it is copied from.
+    const QByteArray bytes = source.Data();
+    auto copy = std::make_unique<TIconImage>(source.info_, bytes);
+    if (source.handle_.isNull() && source.HasData())
+        source.handle_ = IconHandle::decode(bytes);
+    copy->handle_ = source.handle_;
     copy->ApplySizeRule();
     return copy;
 }

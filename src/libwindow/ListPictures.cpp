@@ -17,24 +17,30 @@ namespace {
         return size.width() <= kListPictureSide && size.height() <= kListPictureSide;
     }
 
+    QSize inListSize(QSize displaySize)
+    {
+        if (fitsAsItIs(displaySize))
+            return displaySize;
+        const QSize fitted = displaySize.scaled(kListPictureSide, kListPictureSide, Qt::KeepAspectRatio);
+        return fitted.expandedTo(QSize(1, 1));
+    }
+
 } // namespace
 
 QSize ListPictureSize(const TIconImage& image)
 {
-    const QSize size = ImageDisplaySize(image);
-    if (fitsAsItIs(size))
-        return size;
-    const QSize fitted = size.scaled(kListPictureSide, kListPictureSide, Qt::KeepAspectRatio);
-    return fitted.expandedTo(QSize(1, 1));
+    return inListSize(ImageDisplaySize(image));
 }
 
 void DrawListPicture(const TIconImage& image, TCanvas& canvas, int x, int y)
 {
-    const QSize size = ListPictureSize(image);
-    if (fitsAsItIs(ImageDisplaySize(image))) {
+    // The display size reads the picture's header, which may lie in the file: once.
+    const QSize displaySize = ImageDisplaySize(image);
+    if (fitsAsItIs(displaySize)) {
         image.Draw(canvas, x, y);
         return;
     }
+    const QSize size = inListSize(displaySize);
     const IconHandle& handle = image.GetHandle();
     if (handle.isNull())
         return;
