@@ -20,6 +20,7 @@ fail() {
     echo "FAILED: $*" >&2
     # What the program printed tells a crash from a slow start.
     [ ! -s "$work/stderr" ] || sed 's/^/emblo: /' "$work/stderr" >&2
+    [ ! -s "$work/xvfb.log" ] || sed 's/^/Xvfb: /' "$work/xvfb.log" >&2
     exit 1
 }
 
@@ -33,11 +34,16 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/
 env -u DISPLAY -u QT_QPA_PLATFORM "$emblo" --help | grep -q '^Usage: emblo' || fail "--help"
 env -u DISPLAY -u QT_QPA_PLATFORM "$emblo" --version | grep -q '^emblo 5\.' || fail "--version"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: by default the server resets whenever its last client leaves, and a client
+# that connects during the reset is turned away ("could not connect to display").
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
+# Wait until the display answers before the program starts, and say so when it never does.
+for _ in $(seq 200); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
 export QT_QPA_PLATFORM=xcb
 # Under the sanitizers: libxkbcommon-x11 passes X replies that end without a NUL to
 # strndup, which ASan's strict string checks call an overflow. Every other test
