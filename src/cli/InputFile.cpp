@@ -1,5 +1,6 @@
 #include "InputFile.h"
 
+#include "platform/ByteSource.h"
 #include "platform/Exception.h"
 
 #include <QFile>
@@ -23,13 +24,17 @@ namespace {
 
 } // namespace
 
-void requireReadableFile(const QString& path)
+std::shared_ptr<const ByteSource> openInputFile(const QString& path)
 {
-    // A folder opens for reading on some systems, and reads as empty.
-    QFile file(path);
-    if (!QFileInfo(path).isDir() && file.open(QIODevice::ReadOnly))
-        return;
-    throw Exception(QStringLiteral("Cannot open file %1: %2.").arg(path, reasonOf(path, file)));
+    try {
+        return openSource(path);
+    } catch (const ENotRegularFile& error) {
+        throw Exception(error.message()); // it says what the name is
+    } catch (const EFOpenError&) {
+        QFile file(path);
+        (void)file.open(QIODevice::ReadOnly); // only for the system's reason
+        throw Exception(QStringLiteral("Cannot open file %1: %2.").arg(path, reasonOf(path, file)));
+    }
 }
 
 } // namespace emblo

@@ -1,6 +1,6 @@
 #include "ByteSource.h"
 
-#include "Streams.h"
+#include "Exception.h"
 
 #include <QFile>
 #include <cerrno>
@@ -30,24 +30,70 @@ ByteRange ByteRange::inMemory(QByteArray bytes)
     return { std::make_shared<MemorySource>(std::move(bytes)), 0, size };
 }
 
+namespace {
+
+    FileIdentity identityOf(const struct stat& status)
+    {
+        return { uint64_t(status.st_dev), uint64_t(status.st_ino), uint64_t(status.st_size),
+            int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec) };
+    }
+
+    // What a name that is not a regular file names, for the message that refuses it.
+    QString whatItIs(mode_t mode)
+    {
+        if (S_ISDIR(mode))
+            return QStringLiteral("it is a folder");
+        if (S_ISFIFO(mode))
+            return QStringLiteral("it is a pipe, not a regular file");
+        if (S_ISSOCK(mode))
+            return QStringLiteral("it is a socket, not a regular file");
+        return QStringLiteral("it is a device, not a regular file");
+    }
+
+    // Opened without waiting: a pipe with no writer would otherwise block the open itself.
+    int openForReading(const QString& fileName, struct stat& status)
+    {
+        const QByteArray path = QFile::encodeName(fileName);
+        const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor >= 0 && ::fstat(descriptor, &status) != 0) {
+            ::close(descriptor);
+            return -1;
+        }
+        return descriptor;
+    }
+
+} // namespace
+
 std::shared_ptr<FileSource> FileSource::open(const QString& fileName)
 {
-    const QByteArray path = QFile::encodeName(fileName);
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     struct stat status { };
-    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (descriptor >= 0)
-            ::close(descriptor);
+    const int descriptor = openForReading(fileName, status);
+    if (descriptor < 0)
+        return nullptr;
+    if (!S_ISREG(status.st_mode)) {
+        ::close(descriptor);
         return nullptr;
     }
-    return std::shared_ptr<FileSource>(new FileSource(descriptor, uint64_t(status.st_size), fileName));
+    return std::shared_ptr<FileSource>(new FileSource(descriptor, identityOf(status), fileName));
 }
 
-FileSource::FileSource(int descriptor, uint64_t size, QString fileName)
+FileSource::FileSource(int descriptor, const FileIdentity& identity, QString fileName)
     : descriptor_(descriptor)
-    , size_(size)
+    , identity_(identity)
+    , size_(identity.size)
     , fileName_(std::move(fileName))
 {
+}
+
+bool FileSource::unchanged() const
+{
+    if (changed_)
+        return false;
+    struct stat status { };
+    changed_ = ::fstat(descriptor_, &status) != 0 || identityOf(status) != identity_;
+    if (changed_)
+        block_.clear(); // bytes of the file as it was are served no more
+    return !changed_;
 }
 
 FileSource::~FileSource()
@@ -74,34 +120,52 @@ std::optional<QByteArray> FileSource::read(uint64_t offset, uint64_t count) cons
 {
     if (!has(offset, count) || count > uint64_t(std::numeric_limits<qsizetype>::max()))
         return std::nullopt;
-    if (count <= kBlockSize / 4) {
-        const std::lock_guard lock(cacheLock_);
-        const uint64_t blockEnd = blockAt_ + uint64_t(block_.size());
-        if (block_.isEmpty() || offset < blockAt_ || offset + count > blockEnd) {
-            const uint64_t at = offset - offset % kBlockSize;
-            const uint64_t length = std::min(size_ - at, 2 * kBlockSize);
-            block_.resize(qsizetype(length));
-            if (readInto(block_.data(), at, length)) {
-                blockAt_ = at;
-                return block_.mid(qsizetype(offset - blockAt_), qsizetype(count));
-            }
-            block_.clear(); // the file may have shrunk past the block but not past the range
-        } else {
-            return block_.mid(qsizetype(offset - blockAt_), qsizetype(count));
-        }
-    }
+    if (count <= kBlockSize / 4)
+        return readThroughBlock(offset, count);
+    if (!stillTheFileOpened())
+        return std::nullopt;
     QByteArray bytes(qsizetype(count), Qt::Uninitialized);
-    if (!readInto(bytes.data(), offset, count))
+    // Checked again after the read: the file may change while it is being read.
+    if (!readInto(bytes.data(), offset, count) || !stillTheFileOpened())
         return std::nullopt;
     return bytes;
+}
+
+std::optional<QByteArray> FileSource::readThroughBlock(uint64_t offset, uint64_t count) const
+{
+    const std::lock_guard lock(cacheLock_);
+    if (!unchanged())
+        return std::nullopt;
+    const uint64_t blockEnd = blockAt_ + uint64_t(block_.size());
+    if (block_.isEmpty() || offset < blockAt_ || offset + count > blockEnd) {
+        const uint64_t at = offset - offset % kBlockSize;
+        const uint64_t length = std::min(size_ - at, 2 * kBlockSize);
+        block_.resize(qsizetype(length));
+        blockAt_ = at;
+        if (!readInto(block_.data(), at, length) || !unchanged()) {
+            block_.clear();
+            return std::nullopt;
+        }
+    }
+    return block_.mid(qsizetype(offset - blockAt_), qsizetype(count));
+}
+
+bool FileSource::stillTheFileOpened() const
+{
+    const std::lock_guard lock(cacheLock_);
+    return unchanged();
 }
 
 std::shared_ptr<const ByteSource> openSource(const QString& fileName)
 {
     if (auto file = FileSource::open(fileName))
         return file;
-    // Not a regular file (a pipe or a device): read as it comes, as before.
-    return std::make_shared<MemorySource>(ReadWholeFile(fileName), fileName);
+    struct stat status { };
+    const int descriptor = openForReading(fileName, status);
+    if (descriptor < 0)
+        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
+    ::close(descriptor);
+    throw ENotRegularFile(QStringLiteral("Cannot open file %1: %2.").arg(fileName, whatItIs(status.st_mode)));
 }
 
 } // namespace emblo

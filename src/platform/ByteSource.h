@@ -66,10 +66,25 @@ private:
     QString name_;
 };
 
+// What tells one state of a file's bytes from another: the file itself (device and
+// inode), its size and the time its contents last changed. The inode's change time is
+// left out: renaming the file, replacing it by a rename (as every save does), linking or
+// changing its permissions set it without touching a byte.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // A file held open by its descriptor and read with pread: a file replaced by a rename
-// keeps serving its old bytes, and one cut short under the reader gives nullopt, never
-// a signal. Small reads are served from one cached block, so walking a directory entry
-// by entry costs few system calls.
+// keeps serving its old bytes. Before each read the file is checked for being the one
+// that was opened (its identity above): a file cut short, or written over in place, since
+// gives nullopt from then on, never other bytes served as the old ones, and never a
+// signal. Small reads are served from one cached block, so walking a directory entry by
+// entry costs few system calls.
 class FileSource : public ByteSource {
 public:
     // nullptr when the name is not a regular file that can be opened for reading.
@@ -83,21 +98,29 @@ public:
     QString name() const override { return fileName_; }
 
 private:
-    FileSource(int descriptor, uint64_t size, QString fileName);
+    FileSource(int descriptor, const FileIdentity& identity, QString fileName);
     bool readInto(char* into, uint64_t offset, uint64_t count) const;
+    std::optional<QByteArray> readThroughBlock(uint64_t offset, uint64_t count) const;
+    // Whether the file is still the one opened; once it is not, it never is again.
+    // unchanged() is called with the lock held.
+    bool unchanged() const;
+    bool stillTheFileOpened() const;
 
     static constexpr uint64_t kBlockSize = 64 * 1024;
 
     int descriptor_ = -1;
+    FileIdentity identity_;
     uint64_t size_ = 0;
     QString fileName_;
+    mutable bool changed_ = false; // guarded by cacheLock_
     mutable std::mutex cacheLock_;
     mutable QByteArray block_;
     mutable uint64_t blockAt_ = 0;
 };
 
-// The source for a file name: a regular file held open; anything else read whole as
-// ReadWholeFile does. Throws EFOpenError "Cannot open file %s".
+// The source for a file name: a regular file held open. Throws EFOpenError "Cannot open
+// file %s" when it cannot be opened, and ENotRegularFile for a device, a pipe or a
+// folder, which could deliver bytes without end or never deliver any.
 std::shared_ptr<const ByteSource> openSource(const QString& fileName);
 
 } // namespace emblo

@@ -43,6 +43,13 @@ public:
     using Exception::Exception;
 };
 
+// A name that opens, but not as a regular file: a device, a pipe, a socket or a folder.
+// Refused, since it could deliver bytes without end or never deliver any.
+class ENotRegularFile : public EFOpenError {
+public:
+    using EFOpenError::EFOpenError;
+};
+
 class EFCreateError : public Exception {
 public:
     using Exception::Exception;

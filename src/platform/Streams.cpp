@@ -1,6 +1,7 @@
 #include "Streams.h"
 
 #include "ByteReader.h"
+#include "ByteSource.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -164,13 +165,12 @@ void TFileStream::Commit()
 
 QByteArray ReadWholeFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Through the source, so a device or a pipe is refused rather than read without end.
+    const std::shared_ptr<const ByteSource> source = openSource(fileName);
+    std::optional<QByteArray> bytes = source->read(0, source->size());
+    if (!bytes)
         throw EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));
-    return bytes;
+    return *std::move(bytes);
 }
 
 void SaveBytesAtomically(const QString& fileName, const QByteArray& bytes)

@@ -103,7 +103,8 @@ private:
     TMemoryStream memory_;
 };
 
-// Reads a whole file; throws EFOpenError "Cannot open file %s".
+// Reads a whole regular file; throws EFOpenError "Cannot open file %s", and
+// ENotRegularFile for a device, a pipe or a folder.
 QByteArray ReadWholeFile(const QString& fileName);
 
 // Replaces the file with the bytes through a temporary file in the same folder and

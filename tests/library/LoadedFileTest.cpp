@@ -8,8 +8,12 @@
 #include "library/32BitReader.h"
 #include "shared/Bitmap.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace emblo {
@@ -129,6 +133,78 @@ namespace {
             EXPECT_EQ(contentsOf(library_), loaded_);
         } catch (const Exception& error) {
             EXPECT_TRUE(error.message().contains(path_)) << error.message().toStdString();
+        }
+    }
+
+    // File times tick coarsely (a few milliseconds); a change made within the same tick as
+    // the load would leave them as they were. Waits until a file written now gets a later
+    // modification time than the one given.
+    void waitForTimeToTick(const QString& path)
+    {
+        const QDateTime loaded = QFileInfo(path).lastModified();
+        const QString probe = path + QStringLiteral(".tick");
+        for (int i = 0; i < 1000; ++i) {
+            QFile file(probe);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            if (QFileInfo(probe).lastModified() > loaded)
+                break;
+            QThread::msleep(1);
+        }
+        QFile::remove(probe);
+    }
+
+    // Ways a file is written over in place (its inode kept), as cp or an editor does.
+    struct InPlaceChange {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> contents;
+    };
+
+    const InPlaceChange kInPlaceChanges[] = {
+        { "another file of the same size",
+            [](const QByteArray& old) {
+                QByteArray other = old;
+                for (qsizetype i = 64; i < other.size(); ++i)
+                    other[i] = char(other[i] ^ 0x5A);
+                return other;
+            } },
+        { "bytes zeroed", [](const QByteArray& old) { return old.left(64) + QByteArray(old.size() - 64, '\0'); } },
+        { "a shorter file", [](const QByteArray& old) { return old.left(old.size() / 2); } },
+    };
+
+    TEST_P(LoadedFile, WrittenOverInPlaceIsAnErrorNamingTheFileAndNothingIsSaved)
+    {
+        const QByteArray original = readFile(path_);
+        for (const InPlaceChange& change : kInPlaceChanges) {
+            SCOPED_TRACE(change.name);
+            TIconLibrary library;
+            ASSERT_TRUE(QFile::remove(path_));
+            QFile fresh(path_);
+            ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+            ASSERT_EQ(fresh.write(original), original.size());
+            fresh.close();
+            library.LoadFromFile(path_);
+            ASSERT_GT(library.Icons.Count(), 0);
+            waitForTimeToTick(path_);
+            const QByteArray changed = change.contents(original);
+            QFile file(path_);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // truncates, keeps the inode
+            ASSERT_EQ(file.write(changed), changed.size());
+            file.close();
+
+            const QString message = QStringLiteral(
+                "A picture can no longer be read from %1: the file was cut short or changed since it was opened.")
+                                        .arg(path_);
+            for (int i = 0; i < library.Icons.Count(); ++i) {
+                const TIconImageList& images = library.Icons.Icon(i)->Images();
+                for (int k = 0; k < images.Count(); ++k)
+                    expectError<EReadError>([&] { (void)images.Get(k)->Data(); }, message);
+            }
+            const QString copy = dir_.filePath(QStringLiteral("copy.icl"));
+            expectError<EReadError>([&] { library.SaveToFile(copy); }, message);
+            EXPECT_FALSE(QFile::exists(copy));
+            expectError<EReadError>([&] { library.SaveToFile(path_); }, message);
+            EXPECT_EQ(readFile(path_), changed) << "the save over the file wrote something";
         }
     }
 
