@@ -24,6 +24,12 @@ namespace {
     constexpr uint64_t kMaxFileSize = uint64_t(1) << 30;
     constexpr uint64_t kGroupHeaderSize = 6;
     constexpr uint64_t kGroupEntrySize = 14;
+    // The resource table: the alignment shift, two type blocks of 8 bytes with 12 bytes
+    // an entry, and the zero that ends the type list. The names table follows it.
+    constexpr uint64_t kTypeBlocksSize = 2 + 8 + 8 + 2;
+    constexpr uint64_t kResourceEntrySize = 12;
+    // The names table's offset from the NE header is a 16-bit field.
+    constexpr uint64_t kMaxNamesOffset = 0xFFFF;
 
     uint64_t padded(uint64_t position, uint16_t shift)
     {
@@ -110,6 +116,19 @@ void T16BitWriter::CheckLimits(const QString& fileName)
                                 .arg(fileName)
                                 .arg(totalImages_));
     }
+    const uint64_t resources = uint64_t(library_.Icons.Count()) + uint64_t(totalImages_);
+    const uint64_t namesOffset
+        = uint64_t(kResourceTablePos - kNeHeader) + kTypeBlocksSize + kResourceEntrySize * resources;
+    if (namesOffset > kMaxNamesOffset) {
+        // Past 64 KiB the 16-bit field would wrap round, and readers would take the names
+        // table for missing or look for it inside the resource table.
+        throw EICLReadError(QStringLiteral("Cannot write %1: its %2 icons and %3 images are more than an icon "
+                                           "library can address; it holds at most %4 icons and images together.")
+                                .arg(fileName)
+                                .arg(library_.Icons.Count())
+                                .arg(totalImages_)
+                                .arg(MaxResources));
+    }
     names_.clear();
     for (int i = 0; i < library_.Icons.Count(); ++i) {
         const QString& name = library_.Icons.Name(i);
@@ -161,10 +180,7 @@ void T16BitWriter::WriteNames(TMemoryStream& stream)
     // One table serves as the resident-name table and as the resource names area.
     const int64_t here = stream.Position();
     stream.SetPosition(kNamesFieldPos);
-    // TODO: with thousands of icons the resource table passes 64 KiB and this 16-bit
-    // offset wraps round. Our reader finds the names through the resource table and
-    // reads such a library back, but the field itself is then wrong.
-    stream.WriteU16(uint16_t(here - kNeHeader));
+    stream.WriteU16(checkedNarrow<uint16_t>(here - kNeHeader)); // CheckLimits keeps it within 16 bits
     stream.SetPosition(here);
     stream.WriteU8(3);
     stream.WriteBytes("ICL");

@@ -19,6 +19,9 @@ class T16BitWriter {
 public:
     static constexpr int MaxImages = 32767;
     static constexpr int MaxNameBytes = 255;
+    // Icons and images together: the names table follows one 12-byte entry for each,
+    // and its offset from the NE header must fit 16 bits.
+    static constexpr int MaxResources = (0xFFFF - 64 - 20) / 12;
 
     explicit T16BitWriter(const TIconLibrary& library);
 

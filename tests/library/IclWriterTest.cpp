@@ -5,6 +5,7 @@
 #include "library/LibraryErrors.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -202,6 +203,56 @@ namespace {
         TIconLibrary library;
         library.Icons.AddIcon(QString(255, QLatin1Char('n')), iconOf(images(rawImage(1, 'x'))));
         EXPECT_NO_THROW(library.SaveToFile(path));
+    }
+
+    // A library of the given number of resources, icons and images taking half each.
+    TIconLibrary libraryOfResources(int resources)
+    {
+        TIconLibrary library;
+        const int icons = (resources + 1) / 2;
+        for (int i = 0; i < icons; ++i) {
+            std::vector<std::unique_ptr<TIconImage>> list;
+            if (i < resources - icons)
+                list.push_back(rawImage(8, char('a' + i % 26)));
+            library.Icons.AddIcon(QStringLiteral("I%1").arg(i), iconOf(std::move(list)));
+        }
+        return library;
+    }
+
+    TEST(IclWriterTest, TheNamesTableOffsetHoldsItsTrueValueOrTheSaveIsRefused)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lib.icl"));
+        // The most that fits: the names table begins 65532 bytes after the NE header.
+        const TIconLibrary largest = libraryOfResources(T16BitWriter::MaxResources);
+        largest.SaveToFile(path);
+        const QByteArray file = readFile(path);
+        EXPECT_EQ(le16(file, 166), 64 + 20 + 12 * T16BitWriter::MaxResources);
+        EXPECT_EQ(file.mid(128 + le16(file, 166), 4), QByteArray("\x03ICL"));
+        T16BitReader reader(path);
+        ASSERT_TRUE(reader.Load()) << reader.ErrorMessage().toStdString();
+        QStringList names;
+        for (const NamedIcon& named : reader.Icons)
+            names << named.name;
+        EXPECT_EQ(names, iconNames(largest.Icons));
+        if (!QStandardPaths::findExecutable(QStringLiteral("wrestool")).isEmpty()) {
+            const QString listed = QString::fromUtf8(runTool(QStringLiteral("wrestool"), { "-l", path }));
+            EXPECT_EQ(listed.count(QStringLiteral("--type=14 ")), largest.Icons.Count());
+        }
+
+        // One more, and the sizes at which the offset would wrap round to 0.
+        for (const int resources : { T16BitWriter::MaxResources + 1, 16377, 32761, 49145, 65529 }) {
+            SCOPED_TRACE(resources);
+            ASSERT_TRUE(QFile::remove(path) || !QFile::exists(path));
+            const TIconLibrary library = libraryOfResources(resources);
+            test::expectError<EICLReadError>([&] { library.SaveToFile(path); },
+                QStringLiteral("Cannot write %1: its %2 icons and %3 images are more than an icon library can "
+                               "address; it holds at most 5454 icons and images together.")
+                    .arg(path)
+                    .arg(library.Icons.Count())
+                    .arg(resources - library.Icons.Count()));
+            EXPECT_FALSE(QFile::exists(path));
+        }
     }
 
     TEST(IclWriterTest, FailedSaveLeavesTheOldFileWhole)
