@@ -227,14 +227,21 @@ void T16BitReader::ReadTypeInfo()
 
 void T16BitReader::ReadNames()
 {
+    // The names end with a zero byte; a list that lacks it runs into the resident-name
+    // table, whose first name is the module's own, not an icon's. Where the list begins
+    // at that table (an .icl serves both with one), its first name is the module's. An
+    // offset that wrapped round and points back into the resource table gives no end.
+    const uint64_t end = namesTableOffset_ > in_.offset() ? namesTableOffset_ : UINT64_MAX;
+    bool moduleNameFirst = namesTableOffset_ == in_.offset();
     uint8_t length = in_.u8();
     ExpectRead();
-    while (length != 0) {
+    while (length != 0 && in_.offset() <= end) {
         const QByteArray name = in_.copy(length);
         ExpectRead();
         // Leading module names "ICL" are not icon names.
-        if (!(names_.isEmpty() && name == "ICL"))
+        if (!moduleNameFirst && !(names_.isEmpty() && name == "ICL"))
             names_.append(fromWindows1252(name));
+        moduleNameFirst = false;
         length = in_.u8();
         ExpectRead();
     }
@@ -250,18 +257,27 @@ ByteRange T16BitReader::PlaceOf(int index, Kind kind)
     const TResourceEntry& entry = (kind == Kind::Group ? *groupEntries_ : *iconEntries_)[size_t(index)];
     const auto offset = inBytes(entry.Offset, alignShift_);
     const auto length = inBytes(entry.Length, alignShift_);
-    if (!offset || !length || !in_.has(*offset, *length))
+    if (!offset || !length || *offset > source_->size())
         throw EICLReadError(
             QStringLiteral("A resource of %1 lies beyond the end of the file.").arg(FileName));
     // Groups may name one large resource thousands of times; what they name stops at a
     // few times the file's size, so using every picture stays linear in the file.
-    bytesNamed_ += *length;
+    bytesNamed_ += std::min(*length, source_->size() - *offset);
     if (bytesNamed_
         > TAdvancedIcon::kPictureBytesPerFileByte * source_->size() + TAdvancedIcon::kPictureBytesSlack)
         throw EICLReadError(
             QStringLiteral("The icon groups of %1 name its resources more often than its size allows.")
                 .arg(FileName));
     return { source_, *offset, *length };
+}
+
+void T16BitReader::RequireInFile(const ByteRange& place, uint64_t used) const
+{
+    // A resource's length counts its alignment fill, which the last one of a file may
+    // lack; only the bytes it uses must be there.
+    if (!in_.has(place.offset, std::min(place.size, used)))
+        throw EICLReadError(
+            QStringLiteral("A resource of %1 lies beyond the end of the file.").arg(FileName));
 }
 
 std::unique_ptr<TICL16Icon> T16BitReader::LoadGroup(int index)
@@ -272,10 +288,12 @@ std::unique_ptr<TICL16Icon> T16BitReader::LoadGroup(int index)
     // large library is most of each group's resource.
     uint64_t directorySize = place.size;
     if (place.size >= TIconHeader::Size) {
+        RequireInFile(place, TIconHeader::Size);
         in_.seek(place.offset + 4);
         const uint64_t claimed = in_.u16();
         directorySize = std::min(place.size, TIconHeader::Size + claimed * TGroupIconDirEntry::Size);
     }
+    RequireInFile(place, directorySize);
     in_.seek(place.offset);
     TMemoryStream directory(in_.copy(directorySize));
     ExpectRead();
@@ -295,8 +313,9 @@ void T16BitReader::AddImage(TICL16Icon& icon, ByteReader& directory)
     const TGroupIconDirEntry entry = TGroupIconDirEntry::Read(directory);
     if (!directory.ok())
         throw EICLReadError(QStringLiteral("An icon group of %1 is cut short.").arg(FileName));
-    icon.Images().Add(
-        std::make_unique<TICL16IconImage>(entry, PlaceOf(FindIconEntry(entry.IconID), Kind::Icon)));
+    const ByteRange place = PlaceOf(FindIconEntry(entry.IconID), Kind::Icon);
+    RequireInFile(place, entry.Info.BytesInRes);
+    icon.Images().Add(std::make_unique<TICL16IconImage>(entry, place));
 }
 
 int T16BitReader::FindIconEntry(uint16_t id)

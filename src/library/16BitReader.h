@@ -64,8 +64,11 @@ private:
     std::unique_ptr<TICL16Icon> LoadGroup(int index);
     void AddImage(TICL16Icon& icon, ByteReader& directory);
     int FindIconEntry(uint16_t id);
-    // Where the resource lies, checked against the file and the budget.
+    // Where the resource lies, with its fill; its start is checked against the file and
+    // the budget.
     ByteRange PlaceOf(int index, Kind kind);
+    // Throws unless the first `used` bytes of the place (all of it when shorter) are in the file.
+    void RequireInFile(const ByteRange& place, uint64_t used) const;
     QString GeneratedName(int index) const;
 
     // Throws when the last reads ran past the end of the file.

@@ -173,7 +173,10 @@ namespace {
         std::vector<NeResource> resources;
     };
 
-    QByteArray neModule(const std::vector<NeType>& types, const std::vector<QByteArray>& names)
+    // residentNames, when given, follows the names area in place of its closing zero, as in
+    // modules whose names area lacks one; the NE header then points to it.
+    QByteArray neModule(
+        const std::vector<NeType>& types, const std::vector<QByteArray>& names, const QByteArray& residentNames = {})
     {
         QByteArray file(128, '\0');
         file.replace(0, 2, "MZ");
@@ -196,7 +199,12 @@ namespace {
         table.append(2, '\0');
         for (const QByteArray& name : names)
             table.append(char(name.size())).append(name);
-        table.append('\0');
+        if (residentNames.isEmpty()) {
+            table.append('\0');
+        } else {
+            put16(file, 64 + 38, uint16_t(64 + table.size()));
+            table.append(residentNames);
+        }
         file.append(table);
         size_t k = 0;
         for (const NeType& type : types) {
@@ -266,6 +274,49 @@ namespace {
         T16BitReader both(QStringLiteral("m.exe"), neModule({ twice, groups }, {}));
         ASSERT_TRUE(both.Load());
         EXPECT_EQ(both.Icons[0].icon->Images().Get(0)->Data(), QByteArray("1st!"));
+    }
+
+    TEST(NeReaderTest, NamesStopWhereTheResidentNameTableBegins)
+    {
+        const NeType icons { 0x8003, { { 0x8001, "ico1" } } };
+        const NeType groups { 0x800E, { { 0x8001, group(1) } } };
+        // The module's own name, with its ordinal, then the table's end.
+        const QByteArray resident("\x07SSSTARS\0\0\0", 11);
+        struct Case {
+            const char* what;
+            std::vector<QByteArray> names;
+            QString expected;
+        };
+        const Case cases[] = {
+            { "no names", {}, QStringLiteral("SSSTARS 001") },
+            { "one name per group", { "STARS" }, QStringLiteral("STARS") },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            T16BitReader reader(QStringLiteral("SSSTARS.SCR"), neModule({ icons, groups }, c.names, resident));
+            ASSERT_TRUE(reader.Load()) << reader.ErrorMessage().toStdString();
+            ASSERT_EQ(reader.Icons.size(), 1u);
+            EXPECT_EQ(reader.Icons[0].name, c.expected);
+        }
+    }
+
+    TEST(NeReaderTest, TheLastResourceNeedsOnlyTheBytesItUses)
+    {
+        const NeType icons { 0x8003, { { 0x8001, "ico1" } } };
+        const NeType groups { 0x800E, { { 0x8001, group(1) } } };
+        constexpr qsizetype kGroupLength = 128 + 2 + 8 + 12 + 8 + 2;
+        QByteArray file = neModule({ icons, groups }, {});
+        // The group comes last; its length counts fill the file does not hold.
+        put16(file, kGroupLength, 512);
+        T16BitReader reader(QStringLiteral("m.icl"), file);
+        ASSERT_TRUE(reader.Load()) << reader.ErrorMessage().toStdString();
+        EXPECT_EQ(reader.Icons[0].icon->Images().Get(0)->Data(), QByteArray("ico1"));
+
+        // A picture whose own bytes end beyond the file is still refused.
+        file.chop(1);
+        T16BitReader cut(QStringLiteral("m.icl"), file);
+        EXPECT_FALSE(cut.Load());
+        EXPECT_EQ(cut.ErrorMessage(), QStringLiteral("A resource of m.icl lies beyond the end of the file."));
     }
 
     TEST(NeReaderTest, CountGroupsReadsOnlyTheTable)
