@@ -111,6 +111,7 @@ void TEmbloLibF::setLibraryChanged(bool changed)
 
 void TEmbloLibF::ShowLibrary()
 {
+    selectionFailed_ = false; // the list is made anew, and its first icon selected again
     const TIconList& icons = IconLib->Icons;
     std::vector<TOwnerDrawListBox::Item> items;
     items.reserve(size_t(icons.Count()));
@@ -150,11 +151,13 @@ void TEmbloLibF::SelectLibraryIcon()
         CurrentIcon->Assign(**icon);
     } catch (const EReadError&) {
         // The file no longer holds the icon's pictures: the images shown must not stay
-        // another icon's, or the next command would store them into this one.
+        // another icon's, and the empty working copy must not be stored into this one.
+        selectionFailed_ = true;
         CurrentIcon->Images().Clear();
         ShowIconImages();
         throw;
     }
+    selectionFailed_ = false;
     ShowIconImages();
 }
 

@@ -143,8 +143,12 @@ private:
     bool saveLibrary();
     bool loadLibrary(const QString& fileName);
     void setLibraryChanged(bool changed);
-    // Writes the working copy back and marks the library changed when an icon took it.
+    // Writes the working copy back and marks the library changed when an icon took it;
+    // nothing when the working copy is not the selected icon's (its selection failed).
     void storeChangedImages();
+    // True when image commands may change the working copy: it holds the selected icon's
+    // images. Otherwise tells the user why nothing was changed and gives false.
+    bool mayChangeImages();
 
     // Controls, named as designed.
     QLabel* LIBNameLabel = nullptr;
@@ -161,6 +165,9 @@ private:
     std::unique_ptr<TIconImage> CopiedImage;
     bool ImageCopied = false;
     bool libraryChanged_ = false;
+    // The last selection could not read the icon's pictures: the working copy is empty
+    // and must never be stored over the icon, which still holds its images.
+    bool selectionFailed_ = false;
     PictureEditor editPicture_;
 };
 

@@ -180,9 +180,23 @@ bool TEmbloLibF::MayDiscardLibrary()
 
 void TEmbloLibF::storeChangedImages()
 {
+    if (selectionFailed_)
+        return;
     if (iconSelected())
         setLibraryChanged(true);
     StoreCurrentIcon();
+}
+
+bool TEmbloLibF::mayChangeImages()
+{
+    if (!selectionFailed_ || !iconSelected())
+        return true;
+    dialogs().message(this, ApplicationTitle(),
+        QStringLiteral("The images of the icon \"%1\" were not changed: its pictures can no longer be read "
+                       "from the file %2.")
+            .arg(IconLib->Icons.Name(LIBListBox->ItemIndex()), QDir::toNativeSeparators(IconLib->FileName)),
+        MessageKind::Warning);
+    return false;
 }
 
 void TEmbloLibF::ButtonClearLibraryClick()
@@ -242,6 +256,8 @@ void TEmbloLibF::Rename1Click()
 
 void TEmbloLibF::ButtonSizeSortClick()
 {
+    if (!mayChangeImages())
+        return;
     CurrentIcon->Images().SortBySize();
     ShowIconImages();
     storeChangedImages();
@@ -249,6 +265,8 @@ void TEmbloLibF::ButtonSizeSortClick()
 
 void TEmbloLibF::ButtonColorSortClick()
 {
+    if (!mayChangeImages())
+        return;
     CurrentIcon->Images().SortByColors();
     ShowIconImages();
     storeChangedImages();
@@ -274,7 +292,7 @@ void TEmbloLibF::btncopyIcoImageClick()
 
 void TEmbloLibF::btnAddIcoImageClick()
 {
-    if (!ImageCopied || !CopiedImage)
+    if (!ImageCopied || !CopiedImage || !mayChangeImages())
         return;
     CurrentIcon->Images().Add(TIconImage::CreateCopy(*CopiedImage));
     ShowIconImages();
@@ -326,6 +344,8 @@ void TEmbloLibF::SaveImageasGIF1Click()
 
 void TEmbloLibF::ButtonAddPngClick()
 {
+    if (!mayChangeImages())
+        return;
     const std::optional<QString> fileName = dialogs().openFileName(this, EmbloLibU::PNGOpenDialog());
     if (!fileName)
         return;

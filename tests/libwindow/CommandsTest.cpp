@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -279,6 +280,55 @@ namespace {
         EXPECT_EQ(imageCount(), 0) << "the first icon's images must not stand in for the second's";
         EXPECT_EQ(window->ImageList()->Count(), 0);
         EXPECT_EQ(window->Library().Icons.Icon(1)->Images().Count(), 1) << "the library keeps what it had";
+    }
+
+    TEST_F(CommandsTest, AfterAFailedSelectionNoImageCommandStoresIntoTheLibrary)
+    {
+        struct Case {
+            const char* command;
+            void (TEmbloLibF::*click)();
+            bool says; // whether the command tells why it did nothing
+        };
+        const Case cases[] = {
+            { "Sort Size", &TEmbloLibF::ButtonSizeSortClick, true },
+            { "Sort Colors", &TEmbloLibF::ButtonColorSortClick, true },
+            { "Delete image", &TEmbloLibF::ButtonDeleteIconImageClick, false },
+            { "Copy image", &TEmbloLibF::btncopyIcoImageClick, false },
+            { "Add image", &TEmbloLibF::btnAddIcoImageClick, true },
+            { "Add PNG", &TEmbloLibF::ButtonAddPngClick, true },
+        };
+        TIconLibrary written;
+        written.Icons.AddIcon(QStringLiteral("small"), iconWith({ 16 }));
+        written.Icons.AddIcon(QStringLiteral("large"), iconWith({ 16, 32, 128 }));
+        const QString icl = path(QStringLiteral("lib.icl"));
+        written.SaveToFile(icl);
+        const QString png = path(QStringLiteral("add.png"));
+        ASSERT_TRUE(QImage(32, 32, QImage::Format_ARGB32).save(png));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.command);
+            ASSERT_TRUE(QFile::remove(icl));
+            written.SaveToFile(icl);
+            window->Library().LoadFromFile(icl);
+            window->ShowLibrary();
+            window->btncopyIcoImageClick(); // an image of the first icon, for Add
+            ASSERT_TRUE(QFile(icl).resize(64));
+            window->LibraryList()->SetItemIndex(1);
+            emit window->LibraryList()->Click();
+            dialogs->messages.clear();
+            dialogs->openAnswers.push_back({ png });
+
+            (window->*c.click)();
+            EXPECT_EQ(window->Library().Icons.Icon(1)->Images().Count(), 3) << "the icon lost its images";
+            EXPECT_FALSE(window->isWindowModified());
+            ASSERT_EQ(dialogs->messages.size(), c.says ? 1u : 0u);
+            if (c.says) {
+                EXPECT_EQ(dialogs->messages[0].text,
+                    QStringLiteral("The images of the icon \"large\" were not changed: its pictures can no "
+                                   "longer be read from the file %1.")
+                        .arg(icl));
+            }
+            dialogs->openAnswers.clear();
+        }
     }
 
     TEST_F(CommandsTest, DeleteIconRemovesTheSelectedOneAndKeepsTheLastImagesShown)
