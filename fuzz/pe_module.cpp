@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = fuzz::bytesOf(data, size);
-    ModuleIconCount(bytes); // the library's kind test and count, for any module
+    bool is32Bit = false;
+    IsModuleFile(bytes, is32Bit); // the library's kind test, for any module
     const auto module = PeModule::fromBytes(bytes);
     if (!module)
         return 0;

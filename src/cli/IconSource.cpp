@@ -17,12 +17,17 @@ namespace emblo {
 
 namespace {
 
-    bool hasIconHeader(const ByteSource& source)
+    // The header alone tells; the entries are read with the icon.
+    IcoDirectory headerOf(const ByteSource& source)
     {
-        // The header alone tells; the entries are read with the icon.
         const QByteArray header = source.read(0, TIconHeader::Size).value_or(QByteArray());
-        const IcoDirectory::Status status = readIcoDirectory(byteSpan(header)).status;
-        return status != IcoDirectory::Status::NotIcon && status != IcoDirectory::Status::HeaderCutShort;
+        return readIcoDirectory(byteSpan(header));
+    }
+
+    bool hasIconHeader(const IcoDirectory& header)
+    {
+        return header.status != IcoDirectory::Status::NotIcon
+            && header.status != IcoDirectory::Status::HeaderCutShort;
     }
 
     IconFile readIco(const QString& path, const ByteSource& source)
@@ -51,8 +56,8 @@ namespace {
         reader.SkipBrokenGroups = true;
         reader.EveryLanguage = true;
         if (!reader.Load())
-            throw Exception(
-                QStringLiteral("%1 is not a readable 32-bit or 64-bit Windows module.").arg(path));
+            throw Exception(QStringLiteral("%1 is not a readable 32-bit or 64-bit Windows module. %2")
+                                .arg(path, reader.ErrorMessage()));
         IconFile file { path, reader.Is64Bit ? FileKind::Pe32Plus : FileKind::Pe32, std::move(reader.Icons),
             std::move(reader.Languages), std::move(reader.Problems) };
         return file;
@@ -95,14 +100,18 @@ QString iconNameOf(const QString& path)
 
 IconFile readIconFile(const QString& path)
 {
-    requireReadableFile(path);
-    const std::shared_ptr<const ByteSource> source = openSource(path);
+    const std::shared_ptr<const ByteSource> source = openInputFile(path);
     bool is32Bit = false;
     IconFile file;
+    const IcoDirectory header = headerOf(*source);
     if (IsModuleFile(*source, is32Bit))
         file = is32Bit ? read32Bit(path, source) : read16Bit(path, source);
-    else if (hasIconHeader(*source))
+    else if (hasIconHeader(header))
         file = readIco(path, *source);
+    else if (header.isCursor())
+        throw Exception(QStringLiteral("%1 is a cursor file; cursors are not read, only icon files, Windows "
+                                       "modules and icon libraries.")
+                            .arg(path));
     else
         throw Exception(
             QStringLiteral("%1 is neither an icon file nor a Windows module or icon library.").arg(path));

@@ -7,9 +7,17 @@ namespace emblo {
 
 bool T32BitReader::Load()
 {
-    const auto module = source_ ? PeModule::fromSource(source_) : PeModule::load(FileName);
-    if (!module)
+    errorMessage_.clear();
+    std::unique_ptr<PeModule> module;
+    try {
+        module = PeModule::read(source_ ? source_ : openSource(FileName));
+    } catch (const EReadError& error) {
+        errorMessage_ = error.message();
         return false;
+    } catch (const EFOpenError& error) {
+        errorMessage_ = error.message();
+        return false;
+    }
     Is64Bit = module->is64Bit();
     try {
         LoadModule(*module);

@@ -24,10 +24,13 @@ public:
     {
     }
 
-    // False only when the file cannot be read as a PE module; a module without icon
-    // groups gives true and no icons. A group entry naming an absent icon resource
-    // throws EResNotFound "Resource %s not found".
+    // False only when the file cannot be read as a PE module, ErrorMessage() then saying
+    // where and why (a file cut short is one); a module without icon groups gives true and
+    // no icons. A group entry naming an absent icon resource throws EResNotFound
+    // "Resource %s not found".
     bool Load() override;
+    // Why the last Load returned false, as a sentence; empty after a successful one.
+    const QString& ErrorMessage() const { return errorMessage_; }
     // The program's own icon groups; always true.
     bool LoadOwnModule();
     // The icon groups of any resource module.
@@ -50,6 +53,7 @@ private:
     bool AddGroupIcon(const ResourceModule& module, const ResourceName& name);
 
     std::shared_ptr<const ByteSource> source_;
+    QString errorMessage_;
 };
 
 } // namespace emblo

@@ -5,7 +5,7 @@
 #include "library/32BitReader.h"
 #include "library/LibraryErrors.h"
 #include "platform/ByteReader.h"
-#include "platform/PeModule.h"
+#include "platform/IcoDirectory.h"
 #include "platform/Streams.h"
 
 #include <QCoreApplication>
@@ -48,54 +48,55 @@ bool IsModuleFile(const QString& fileName, bool& is32Bit)
     return IsModuleFile(*openSource(fileName), is32Bit);
 }
 
-int ModuleIconCount(const QString& fileName)
-{
-    try {
-        return ModuleIconCount(openSource(fileName));
-    } catch (const EFOpenError&) {
-        return 0;
-    }
-}
-
-int ModuleIconCount(const QByteArray& bytes)
-{
-    return ModuleIconCount(std::make_shared<MemorySource>(bytes));
-}
-
-int ModuleIconCount(const std::shared_ptr<const ByteSource>& source)
-{
-    bool is32Bit = false;
-    if (!IsModuleFile(*source, is32Bit))
-        return 0;
-    if (!is32Bit)
-        return T16BitReader::CountGroups(source);
-    const auto module = PeModule::fromSource(source);
-    return module ? int(module->names(RT_GROUP_ICON).size()) : 0;
-}
-
 void TIconLibrary::LoadFromFile(const QString& fileName)
 {
-    TryLoad(fileName);
+    Load(fileName);
 }
 
 TIconLibrary::LoadOutcome TIconLibrary::TryLoad(const QString& fileName)
 {
-    // Opened once for the count, the kind test and the reader, which read only headers,
-    // tables and directories; the icons keep the file open and read pictures when used.
+    // Every failure becomes a sentence for the user: none leaves as a bare exception text.
+    try {
+        return Load(fileName);
+    } catch (const EResNotFound& error) {
+        return { false,
+            QStringLiteral("One of its icon groups names a picture it does not hold (%1).").arg(error.message()) };
+    } catch (const Exception& error) {
+        return { false, error.message() };
+    } catch (const std::bad_alloc&) {
+        return { false, QStringLiteral("There is not enough memory to read it.") };
+    } catch (const std::exception&) {
+        return { false, QStringLiteral("It could not be read.") };
+    }
+}
+
+TIconLibrary::LoadOutcome TIconLibrary::Load(const QString& fileName)
+{
+    // Opened once for the kind test and the reader, which read only headers, tables and
+    // directories; the icons keep the file open and read pictures when used.
     std::shared_ptr<const ByteSource> source;
     try {
         source = openSource(fileName);
+    } catch (const ENotRegularFile& error) {
+        return { false, error.message() };
     } catch (const EFOpenError&) {
         return { false, QStringLiteral("It cannot be opened.") };
     }
     bool is32Bit = false;
-    if (!IsModuleFile(*source, is32Bit))
+    if (!IsModuleFile(*source, is32Bit)) {
+        if (readIcoDirectory(*source).isCursor())
+            return { false, QStringLiteral("It is a cursor file, not a Windows module or an icon library.") };
         return { false, QStringLiteral("It is neither a Windows module nor an icon library.") };
+    }
     std::unique_ptr<TICLReader> reader;
     if (is32Bit) {
-        if (ModuleIconCount(source) == 0)
+        auto reader32 = std::make_unique<T32BitReader>(fileName, source);
+        if (!reader32->Load())
+            return { false, reader32->ErrorMessage() };
+        // The module's groups are counted by reading them: one walk of its tables.
+        if (reader32->Icons.empty())
             return { false, QStringLiteral("It holds no icon groups.") };
-        reader = std::make_unique<T32BitReader>(fileName, source);
+        reader = std::move(reader32);
     } else {
         auto reader16 = std::make_unique<T16BitReader>(fileName, source);
         // The tables are walked once; only a failed load asks why.
@@ -106,8 +107,6 @@ TIconLibrary::LoadOutcome TIconLibrary::TryLoad(const QString& fileName)
         }
         reader = std::move(reader16);
     }
-    if (is32Bit && !reader->Load())
-        return { false, QStringLiteral("It is not a readable 32-bit or 64-bit Windows module.") };
     // The name changes together with the icons, so the window never shows the name
     // of a file whose icons it does not show.
     takeOver(Icons, *reader);

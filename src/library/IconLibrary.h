@@ -20,11 +20,11 @@ public:
     // Replaces the icons with those of a 32-bit or 16-bit module (an .icl library is
     // a 16-bit module). Anything else, and a 16-bit file that does not read, leaves
     // the library as it was, FileName included; FileName changes only with the
-    // icons. Errors of a 32-bit module's resources propagate (EResNotFound), and so
-    // does a file that cannot be opened once it has shown icons.
+    // icons. Errors of a 32-bit module's resources propagate (EResNotFound).
     void LoadFromFile(const QString& fileName);
     // LoadFromFile that says how it went: whether the icons were replaced, and if not,
     // why, as a sentence to follow one that names the file ("It holds no icon groups.").
+    // Every failure is told this way, errors of the readers included; nothing is thrown.
     struct LoadOutcome {
         bool loaded = false;
         QString reason;
@@ -38,6 +38,10 @@ public:
     // with more than 32767 are not possible", and the writer's own limits (images,
     // names), all before anything is written; EFCreateError when it cannot be stored.
     void SaveToFile(const QString& fileName) const;
+
+private:
+    // TryLoad that lets the readers' errors propagate, as LoadFromFile does.
+    LoadOutcome Load(const QString& fileName);
 };
 
 // The kind test: true for "MZ" with "PE" or "NE" at the new-header offset (all 32
@@ -45,11 +49,5 @@ public:
 bool IsModuleFile(const QString& fileName, bool& is32Bit);
 bool IsModuleFile(const QByteArray& bytes, bool& is32Bit);
 bool IsModuleFile(const ByteSource& source, bool& is32Bit);
-
-// The number of icon groups in a PE or NE module; 0 for anything else, and for a
-// file that cannot be read.
-int ModuleIconCount(const QString& fileName);
-int ModuleIconCount(const QByteArray& bytes);
-int ModuleIconCount(const std::shared_ptr<const ByteSource>& source);
 
 } // namespace emblo

@@ -26,6 +26,8 @@ struct IcoDirectory {
 
     // Bytes from the header's start to the end of its entries.
     static uint64_t bytesFor(uint16_t count);
+    // The header is a cursor file's (ImageType 2), which is not taken as an icon's.
+    bool isCursor() const { return status == Status::NotIcon && header.Reserved == 0 && header.ImageType == 2; }
 };
 
 // What a reader takes as an icon's header, where readers really differ.

@@ -2,6 +2,7 @@
 
 #include "ByteReader.h"
 #include "ByteSource.h"
+#include "Exception.h"
 
 namespace emblo {
 
@@ -33,22 +34,46 @@ namespace {
 
 } // namespace
 
-std::optional<PeImage> PeImage::parse(const ByteSource& source)
+namespace {
+
+    [[noreturn]] void fail(const QString& reason)
+    {
+        throw EReadError(reason);
+    }
+
+    QString hex(uint64_t value)
+    {
+        return QStringLiteral("0x%1").arg(value, 0, 16);
+    }
+
+    QString pastTheEnd(const char* what, uint64_t at, uint64_t fileSize)
+    {
+        return QStringLiteral("The %1 at %2 runs past the end of the file (%3 bytes).")
+            .arg(QLatin1String(what), hex(at))
+            .arg(fileSize);
+    }
+
+} // namespace
+
+PeImage PeImage::read(const ByteSource& source)
 {
     constexpr uint64_t kDosHeaderSize = 0x40;
     constexpr uint64_t kFileHeaderSize = 4 + 20 + 2; // signature, COFF header, magic
+    const uint64_t fileSize = source.size();
     const QByteArray dos = source.read(0, kDosHeaderSize).value_or(QByteArray());
     ByteReader in(dos);
     if (in.u16() != kDosMagic)
-        return std::nullopt;
+        fail(QStringLiteral("It does not begin with \"MZ\"."));
     in.seek(0x3C);
     const uint64_t peAt = in.u32();
+    if (!in.ok())
+        fail(pastTheEnd("DOS header", 0, fileSize));
     const QByteArray fileHeader = source.read(peAt, kFileHeaderSize).value_or(QByteArray());
-    if (!in.ok() || fileHeader.isEmpty())
-        return std::nullopt;
+    if (fileHeader.isEmpty())
+        fail(pastTheEnd("PE header", peAt, fileSize));
     in = ByteReader(fileHeader);
     if (in.u32() != kPeSignature)
-        return std::nullopt;
+        fail(QStringLiteral("It has no PE signature at %1.").arg(hex(peAt)));
 
     in.skip(2); // machine
     const uint16_t sectionCount = in.u16();
@@ -58,14 +83,17 @@ std::optional<PeImage> PeImage::parse(const ByteSource& source)
     const uint64_t optionalAt = peAt + in.offset();
     const uint16_t magic = in.u16();
     const auto layout = layoutFor(magic);
+    if (!layout)
+        fail(QStringLiteral("Its optional header at %1 is neither PE32 nor PE32+ (magic %2).")
+                 .arg(hex(optionalAt), hex(magic)));
     // The optional header, as its size field bounds it, and the section table after it.
     const auto headers = source.read(optionalAt, uint64_t(optionalSize) + kSectionHeaderSize * sectionCount);
-    if (!layout || !source.has(optionalAt, optionalSize) || !headers)
-        return std::nullopt;
-    const uint64_t fileSize = source.size();
+    if (!headers)
+        fail(pastTheEnd("optional header and section table", optionalAt, fileSize));
     in = ByteReader(*headers);
 
     PeImage image;
+    image.fileSize_ = fileSize;
     image.is64Bit_ = magic == kPe32PlusMagic;
 
     // The resource directory entry counts only when the optional header, as its
@@ -79,34 +107,45 @@ std::optional<PeImage> PeImage::parse(const ByteSource& source)
         image.resourceRva_ = resourceRva;
 
     ByteReader table = in.sub(optionalSize, kSectionHeaderSize * sectionCount);
-    if (!table.ok())
-        return std::nullopt;
     for (uint16_t i = 0; i < sectionCount && image.sections_.size() < kMaxSections; ++i) {
         table.skip(8); // name
         table.skip(4); // virtual size
         Section section;
         section.virtualAddress = table.u32();
-        section.rawSize = table.u32();
+        section.statedRawSize = table.u32();
         section.rawOffset = table.u32();
         table.skip(16); // relocations, line numbers, their counts, characteristics
-        if (section.rawOffset >= fileSize)
-            continue;
-        section.rawSize = std::min<uint64_t>(section.rawSize, fileSize - section.rawOffset);
+        section.rawSize = section.rawOffset >= fileSize
+            ? 0
+            : std::min<uint64_t>(section.statedRawSize, fileSize - section.rawOffset);
         image.sections_.push_back(section);
     }
     return image;
 }
 
-std::optional<uint64_t> PeImage::fileOffset(uint64_t rva, uint64_t size) const
+std::optional<uint64_t> PeImage::offsetIn(uint64_t rva, uint64_t size, bool asStated) const
 {
     for (const Section& section : sections_) {
-        if (rva < section.virtualAddress)
+        if (rva < section.virtualAddress || (!asStated && section.rawOffset >= fileSize_))
             continue;
         const uint64_t into = rva - section.virtualAddress;
-        if (into <= section.rawSize && size <= section.rawSize - into)
+        const uint64_t rawSize = asStated ? section.statedRawSize : section.rawSize;
+        if (into <= rawSize && size <= rawSize - into)
             return section.rawOffset + into;
     }
     return std::nullopt;
+}
+
+std::optional<uint64_t> PeImage::fileOffset(uint64_t rva, uint64_t size) const
+{
+    return offsetIn(rva, size, false);
+}
+
+std::optional<uint64_t> PeImage::offsetBeyondEnd(uint64_t rva, uint64_t size) const
+{
+    if (fileOffset(rva, size))
+        return std::nullopt;
+    return offsetIn(rva, size, true);
 }
 
 } // namespace emblo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -14,9 +15,10 @@ class ByteSource;
 // through the section that holds them.
 class PeImage {
 public:
-    // nullopt unless the source holds "MZ", a "PE\0\0" signature, a PE32 or PE32+
-    // optional header and a whole section table. Reads those headers and nothing else.
-    static std::optional<PeImage> parse(const ByteSource& source);
+    // The headers of the module in the source; reads them and nothing else. Throws
+    // EReadError saying where and why unless the source holds "MZ", a "PE\0\0"
+    // signature, a PE32 or PE32+ optional header and a whole section table.
+    static PeImage read(const ByteSource& source);
 
     bool is64Bit() const { return is64Bit_; }
     uint32_t resourceRva() const { return resourceRva_; }
@@ -25,14 +27,23 @@ public:
     // The file offset of [rva, rva + size) when one section's file bytes hold all
     // of it, and the file holds those bytes; nullopt otherwise.
     std::optional<uint64_t> fileOffset(uint64_t rva, uint64_t size) const;
+    // The file offset of [rva, rva + size) when a section's bytes, as its header states
+    // them, hold all of it but the file now ends before: the file was cut short there.
+    std::optional<uint64_t> offsetBeyondEnd(uint64_t rva, uint64_t size) const;
+    uint64_t fileSize() const { return fileSize_; }
 
 private:
     struct Section {
         uint64_t virtualAddress = 0;
         uint64_t rawOffset = 0;
         uint64_t rawSize = 0; // already cut to what the file holds
+        uint64_t statedRawSize = 0; // as the section header states it
     };
 
+    // Through the sections as the file holds them, or as their headers state them.
+    std::optional<uint64_t> offsetIn(uint64_t rva, uint64_t size, bool asStated) const;
+
+    uint64_t fileSize_ = 0;
     bool is64Bit_ = false;
     uint32_t resourceRva_ = 0;
     std::vector<Section> sections_;

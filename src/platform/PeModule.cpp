@@ -39,6 +39,10 @@ namespace {
         {
         }
 
+        // The first part of the tree that the file's sections state but the file no
+        // longer holds: the file was cut short, and the module cannot be read whole.
+        const QString& cutShort() const { return cutShort_; }
+
         std::map<quint16, std::vector<PeModule::Resource>> walk()
         {
             constexpr uint32_t root = 0;
@@ -58,19 +62,39 @@ namespace {
     private:
         // [offset, offset + size) of the tree read from the file; nothing when no
         // section holds all of it (a reader over it fails at once).
-        std::optional<QByteArray> at(uint64_t offset, uint64_t size) const
+        std::optional<QByteArray> at(uint64_t offset, uint64_t size, const char* what)
         {
-            const auto fileOffset = image_.fileOffset(uint64_t(image_.resourceRva()) + offset, size);
-            if (!fileOffset)
+            const uint64_t rva = uint64_t(image_.resourceRva()) + offset;
+            const auto fileOffset = image_.fileOffset(rva, size);
+            if (!fileOffset) {
+                noteIfBeyondEnd(rva, size, what);
                 return std::nullopt;
-            return source_.read(*fileOffset, size);
+            }
+            auto bytes = source_.read(*fileOffset, size);
+            if (!bytes && cutShort_.isEmpty())
+                cutShort_ = QStringLiteral("The file was cut short or changed while its %1 at 0x%2 was read.")
+                                .arg(QLatin1String(what))
+                                .arg(*fileOffset, 0, 16);
+            return bytes;
+        }
+
+        void noteIfBeyondEnd(uint64_t rva, uint64_t size, const char* what)
+        {
+            const auto offset = image_.offsetBeyondEnd(rva, size);
+            if (!offset || !cutShort_.isEmpty())
+                return;
+            cutShort_ = QStringLiteral("The %1 at 0x%2 lies beyond the end of the file (%3 bytes).")
+                            .arg(QLatin1String(what))
+                            .arg(*offset, 0, 16)
+                            .arg(image_.fileSize());
         }
 
         // The entries of the directory at the offset; none when they do not fit (an
         // entry count larger than the bytes, for instance) or the budget is spent.
         std::vector<DirectoryEntry> directory(uint32_t offset)
         {
-            const auto headerBytes = at(offset, kDirectoryHeaderSize);
+            const char* what = offset == 0 ? "resource directory" : "resource subdirectory";
+            const auto headerBytes = at(offset, kDirectoryHeaderSize, what);
             if (!headerBytes)
                 return {};
             ByteReader header(*headerBytes);
@@ -78,7 +102,8 @@ namespace {
             const uint64_t count = uint64_t(header.u16()) + header.u16();
             if (!spend(kDirectoryHeaderSize + count * kDirectoryEntrySize))
                 return {};
-            const auto entryBytes = at(uint64_t(offset) + kDirectoryHeaderSize, count * kDirectoryEntrySize);
+            const auto entryBytes
+                = at(uint64_t(offset) + kDirectoryHeaderSize, count * kDirectoryEntrySize, what);
             if (!entryBytes)
                 return {};
             ByteReader in(*entryBytes);
@@ -96,11 +121,11 @@ namespace {
             if (!(field & kHighBit))
                 return field <= 0xFFFF ? std::optional<ResourceName>(quint16(field)) : std::nullopt;
             const uint64_t offset = field & ~kHighBit;
-            const auto lengthBytes = at(offset, 2);
+            const auto lengthBytes = at(offset, 2, "resource name");
             if (!lengthBytes)
                 return std::nullopt;
             const uint64_t length = ByteReader(*lengthBytes).u16();
-            const auto textBytes = spend(2 * length) ? at(offset + 2, 2 * length) : std::nullopt;
+            const auto textBytes = spend(2 * length) ? at(offset + 2, 2 * length, "resource name") : std::nullopt;
             if (!textBytes)
                 return std::nullopt;
             ByteReader text(*textBytes);
@@ -125,13 +150,18 @@ namespace {
             for (const DirectoryEntry& language : directory(entry.targetOffset())) {
                 if (language.isSubdirectory() || (language.name & kHighBit))
                     continue;
-                const QByteArray dataBytes = at(language.target, kDataEntrySize).value_or(QByteArray());
+                const QByteArray dataBytes
+                    = at(language.target, kDataEntrySize, "resource data entry").value_or(QByteArray());
                 ByteReader data(dataBytes);
                 const uint64_t rva = data.u32();
                 const uint64_t size = data.u32();
-                const auto offset = image_.fileOffset(rva, size);
-                if (!data.ok() || !offset)
+                if (!data.ok())
                     continue;
+                const auto offset = image_.fileOffset(rva, size);
+                if (!offset) {
+                    noteIfBeyondEnd(rva, size, "resource data");
+                    continue;
+                }
                 list.push_back(PeModule::Resource { *name, language.name, first, *offset, size });
                 first = false;
             }
@@ -148,6 +178,7 @@ namespace {
         const ByteSource& source_;
         const PeImage& image_;
         uint64_t budget_; // bytes of entries and names still to be read
+        QString cutShort_;
     };
 
 } // namespace
@@ -168,13 +199,24 @@ std::unique_ptr<PeModule> PeModule::fromBytes(QByteArray bytes)
 
 std::unique_ptr<PeModule> PeModule::fromSource(std::shared_ptr<const ByteSource> source)
 {
-    const auto image = PeImage::parse(*source);
-    if (!image)
+    try {
+        return read(std::move(source));
+    } catch (const EReadError&) {
         return nullptr;
+    }
+}
+
+std::unique_ptr<PeModule> PeModule::read(std::shared_ptr<const ByteSource> source)
+{
+    const PeImage image = PeImage::read(*source);
     std::map<quint16, std::vector<Resource>> resources;
-    if (image->hasResources())
-        resources = ResourceTreeWalker(*source, *image).walk();
-    return std::unique_ptr<PeModule>(new PeModule(std::move(source), image->is64Bit(), std::move(resources)));
+    if (image.hasResources()) {
+        ResourceTreeWalker walker(*source, image);
+        resources = walker.walk();
+        if (!walker.cutShort().isEmpty())
+            throw EReadError(walker.cutShort());
+    }
+    return std::unique_ptr<PeModule>(new PeModule(std::move(source), image.is64Bit(), std::move(resources)));
 }
 
 PeModule::PeModule(std::shared_ptr<const ByteSource> source, bool is64Bit,

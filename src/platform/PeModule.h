@@ -14,7 +14,9 @@ namespace emblo {
 // The resources of a 32-bit or 64-bit Windows module (PE32 or PE32+), read from the
 // file's bytes alone: nothing is executed, relocated or bound. The resource tree is
 // walked once when the module is made; every offset, count and size in it is
-// checked against the file, and whatever does not fit is left out as if absent.
+// checked against the file, and whatever does not fit is left out as if absent,
+// except what the sections place beyond the end of a file cut short: a module missing
+// its end is refused, never read as one without those resources.
 class PeModule : public ResourceModule {
 public:
     // The module in the file, read once; nullptr when the file cannot be read or is
@@ -25,6 +27,10 @@ public:
     // The same over a source, which the module keeps: only the headers and the resource
     // tree are read now, each resource's bytes when it is asked for.
     static std::unique_ptr<PeModule> fromSource(std::shared_ptr<const ByteSource> source);
+    // fromSource that says why: throws EReadError with a sentence that gives the offset
+    // and what was expected there, such as a resource directory that lies beyond the end
+    // of a file cut short.
+    static std::unique_ptr<PeModule> read(std::shared_ptr<const ByteSource> source);
 
     bool is64Bit() const { return is64Bit_; }
 

@@ -4,10 +4,12 @@
 
 #include "CliTestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <sys/stat.h>
 
 namespace emblo::test {
 namespace {
@@ -83,6 +85,62 @@ namespace {
     }
 
     // A library of icons without images would be written and then read by nothing.
+    TEST_F(CliTest, InputsThatAreNotRegularFilesAreRefusedAtOnce)
+    {
+        const QString fifo = path(QStringLiteral("pipe.ico"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        struct Case {
+            QStringList arguments;
+            QString error;
+        };
+        const Case cases[] = {
+            { { "list", "/dev/zero" }, "Cannot open file /dev/zero: it is a device, not a regular file." },
+            { { "list", fifo }, "Cannot open file " + fifo + ": it is a pipe, not a regular file." },
+            { { "extract", "-o", folder(), "/dev/zero" },
+                "Cannot open file /dev/zero: it is a device, not a regular file." },
+            { { "make", path(QStringLiteral("out.ico")), "/dev/zero" },
+                "Cannot open file /dev/zero: it is a device, not a regular file." },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.arguments.join(' ').toStdString());
+            // A pipe without a writer, or a device read whole, would never end: the run is cut off.
+            const ToolRun run = runToolWith(c.arguments, limitToolMemory, 10000);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains("emblo-lib: " + c.error)) << run.err.toStdString();
+        }
+    }
+
+    TEST_F(CliTest, AModuleCutShortIsAFailureThatSaysWhere)
+    {
+        const QString cut = path(QStringLiteral("cut.dll"));
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(readFile(fixturePath(QStringLiteral("pe/groups32.dll"))).left(0x900));
+        file.close();
+        const ToolRun run = runTool({ "list", cut });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errorLines(),
+            QStringList { "emblo-lib: " + cut
+                + " is not a readable 32-bit or 64-bit Windows module. The resource directory at 0xa00 lies "
+                  "beyond the end of the file (2304 bytes)." });
+        EXPECT_FALSE(run.out.contains(QStringLiteral("0 icons")));
+    }
+
+    TEST_F(CliTest, ACursorFileIsCalledOne)
+    {
+        const QString cursor = path(QStringLiteral("arrow.cur"));
+        QFile file(cursor);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\0\0\x02\0\x01\0", 6) + QByteArray(16, '\0'));
+        file.close();
+        const ToolRun run = runTool({ "list", cursor });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errorLines(),
+            QStringList { "emblo-lib: " + cursor
+                + " is a cursor file; cursors are not read, only icon files, Windows modules and icon "
+                  "libraries." });
+    }
+
     TEST_F(CliTest, IconsWithoutImagesAreRefusedBeforeAnythingIsWritten)
     {
         const ToolRun pack = runTool({ "pack", path("packed.icl"), hostile("ico/no_images.ico") });

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -257,28 +258,15 @@ namespace {
             [&] { library.SaveToFile(path); }, QStringLiteral("Unable to write Iconlibrary with no icons"));
         EXPECT_FALSE(QFile::exists(path));
 
-        // A hundred icons with an image, the rest empty: 32867 resources fit the
-        // 16-bit offsets once the unit is 32 bytes.
-        for (int i = 1; i <= TIconLibrary::MaxIcons; ++i) {
-            auto icon = std::make_unique<TAdvancedIcon>();
-            if (i % 328 == 1)
-                icon->Images().Add(rawImage(8, char(i)));
-            library.Icons.AddIcon(QString(), std::move(icon));
-        }
-        library.SaveToFile(path);
-        EXPECT_EQ(le16(readFile(path), 192), 5) << "alignment shift";
-        TIconLibrary copy;
-        copy.LoadFromFile(path);
-        ASSERT_EQ(copy.Icons.Count(), 32767);
-        EXPECT_EQ(iconNames(copy.Icons), iconNames(library.Icons));
-        for (int i : { 0, 1, 328, 32472, 32766 }) {
-            const TIconImageList& a = library.Icons.Icon(i)->Images();
-            const TIconImageList& b = copy.Icons.Icon(i)->Images();
-            ASSERT_EQ(a.Count(), b.Count()) << i;
-            if (a.Count() > 0) {
-                EXPECT_EQ(b.Get(0)->Data(), a.Get(0)->Data()) << i;
-            }
-        }
+        // 32767 icons are more than the 16-bit offset of the names table can reach past
+        // their resource table: refused, with the reason, before anything is written.
+        for (int i = 1; i <= TIconLibrary::MaxIcons; ++i)
+            library.Icons.AddIcon(QString(), std::make_unique<TAdvancedIcon>());
+        test::expectError<EICLReadError>([&] { library.SaveToFile(path); },
+            QStringLiteral("Cannot write %1: its 32767 icons and 0 images are more than an icon library can "
+                           "address; it holds at most 5454 icons and images together.")
+                .arg(path));
+        EXPECT_FALSE(QFile::exists(path));
 
         library.Icons.AddIcon(QString(), iconOf(images(rawImage(8, 'x'))));
         QFile::remove(path);
@@ -287,18 +275,92 @@ namespace {
         EXPECT_FALSE(QFile::exists(path));
     }
 
+    // Whether the text is the pattern with a number (decimal or hex digits) in place of %1.
+    bool matchesWithNumber(const QString& text, const QString& pattern)
+    {
+        QStringList parts = pattern.split(QStringLiteral("%1"));
+        for (QString& part : parts)
+            part = QRegularExpression::escape(part);
+        return QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QStringLiteral("[0-9a-f]+"))))
+            .match(text)
+            .hasMatch();
+    }
+
+    TEST(IconLibraryTest, TryLoadTellsWhereAModuleCutShortEnds)
+    {
+        // groups32.dll keeps its resources in its last section, from file offset 0xa00.
+        const QByteArray whole = readFile(fixturePath(QStringLiteral("pe/groups32.dll")));
+        struct Case {
+            qsizetype length;
+            QString reason;
+        };
+        const Case cases[] = {
+            { 0x900, QStringLiteral("The resource directory at 0xa00 lies beyond the end of the file (2304 bytes).") },
+            { 0xa10,
+                QStringLiteral("The resource directory at 0xa10 lies beyond the end of the file (2576 bytes).") },
+            { 0x4000, QStringLiteral("The resource data at 0x%1 lies beyond the end of the file (16384 bytes).") },
+        };
+        QTemporaryDir dir;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.length);
+            const QString path = dir.filePath(QStringLiteral("cut%1.dll").arg(c.length));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(whole.left(c.length));
+            file.close();
+            TIconLibrary library;
+            library.Icons.AddIcon(QStringLiteral("kept"), iconOf(images(picture32x32x4())));
+            const TIconLibrary::LoadOutcome outcome = library.TryLoad(path);
+            EXPECT_FALSE(outcome.loaded);
+            EXPECT_TRUE(matchesWithNumber(outcome.reason, c.reason)) << outcome.reason.toStdString();
+            EXPECT_EQ(iconNames(library.Icons), QStringList { "kept" });
+            EXPECT_TRUE(library.FileName.isEmpty());
+        }
+    }
+
+    TEST(IconLibraryTest, TryLoadTellsEveryFailureAsASentence)
+    {
+        QTemporaryDir dir;
+        const QString cursor = dir.filePath(QStringLiteral("arrow.cur"));
+        QFile file(cursor);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\0\0\x02\0\x01\0", 6) + QByteArray(16, '\0'));
+        file.close();
+        struct Case {
+            QString path;
+            QString reason;
+        };
+        const Case cases[] = {
+            { fixturePath(QStringLiteral("pe/missingicon32.dll")),
+                QStringLiteral("One of its icon groups names a picture it does not hold (Resource %1 not found).") },
+            { cursor, QStringLiteral("It is a cursor file, not a Windows module or an icon library.") },
+            { QStringLiteral("/dev/zero"), QStringLiteral("Cannot open file /dev/zero: it is a device, not a regular file.") },
+            { dir.path(), QStringLiteral("Cannot open file %1: it is a folder.").arg(dir.path()) },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path.toStdString());
+            TIconLibrary library;
+            const TIconLibrary::LoadOutcome outcome = library.TryLoad(c.path);
+            EXPECT_FALSE(outcome.loaded);
+            EXPECT_TRUE(matchesWithNumber(outcome.reason, c.reason)) << outcome.reason.toStdString();
+        }
+        // LoadFromFile keeps letting a missing picture's error propagate.
+        TIconLibrary library;
+        EXPECT_THROW(library.LoadFromFile(fixturePath(QStringLiteral("pe/missingicon32.dll"))), EResNotFound);
+    }
+
     TEST(IconLibraryTest, TooManyResourcesForSixteenBitOffsetsAreRefused)
     {
-        // 65534 small resources after a 1.1 MB table and names area fit no unit: each
-        // larger unit pads every resource to it. The save refuses instead of trying.
+        // 65534 small resources: the names table would lie 786 KB past the NE header,
+        // beyond its 16-bit offset. The save refuses instead of trying.
         TIconLibrary library;
         for (int i = 1; i <= TIconLibrary::MaxIcons; ++i)
             library.Icons.AddIcon(QString(), iconOf(images(rawImage(8, 'x'))));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("full.icl"));
         test::expectError<EICLReadError>([&] { library.SaveToFile(path); },
-            QStringLiteral(
-                "Cannot write %1: its icons and images are too many to be addressed in an icon library.")
+            QStringLiteral("Cannot write %1: its 32767 icons and 32767 images are more than an icon library can "
+                           "address; it holds at most 5454 icons and images together.")
                 .arg(path));
         EXPECT_FALSE(QFile::exists(path));
     }

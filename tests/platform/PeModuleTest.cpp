@@ -8,6 +8,7 @@
 namespace emblo {
 namespace {
 
+    using test::expectError;
     using test::fixturePath;
     using test::PeTestImage;
 
@@ -217,22 +218,35 @@ namespace {
         outside.put32(directories + 16, 0x8000); // resource RVA in no section
         PeTestImage noEntry;
         noEntry.put32(88 + 92, 2); // the data directories end before the resource entry
-        PeTestImage sectionPastEnd;
-        sectionPastEnd.put32(88 + 224 + 20, 0x100000); // the section's file bytes lie beyond the file
-        for (const PeTestImage* image : { &outside, &noEntry, &sectionPastEnd }) {
+        for (const PeTestImage* image : { &outside, &noEntry }) {
             const auto module = PeModule::fromBytes(image->bytes);
             ASSERT_TRUE(module);
             EXPECT_TRUE(module->names(RT_GROUP_ICON).empty());
         }
     }
 
-    TEST(PeModuleTest, CutShortFileKeepsOnlyWhatItHolds)
+    TEST(PeModuleTest, AFileCutShortIsRefusedSayingWhereItEnds)
     {
-        QByteArray bytes = PeTestImage().bytes;
-        bytes.chop(8); // the second resource's bytes are gone
-        const auto module = PeModule::fromBytes(bytes);
-        ASSERT_TRUE(module);
-        EXPECT_EQ(groupNames(*module), QStringList({ "GROUP" }));
+        QByteArray cut = PeTestImage().bytes;
+        cut.chop(8); // the second resource's bytes are gone
+        PeTestImage sectionPastEnd;
+        sectionPastEnd.put32(88 + 224 + 20, 0x100000); // the section's file bytes lie beyond the file
+        struct Case {
+            const char* what;
+            QByteArray bytes;
+            QString message;
+        };
+        const Case cases[] = {
+            { "resource data", cut, QStringLiteral("The resource data at 0x308 lies beyond the end of the file (776 bytes).") },
+            { "resource directory", sectionPastEnd.bytes,
+                QStringLiteral("The resource directory at 0x100000 lies beyond the end of the file (784 bytes).") },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            expectError<EReadError>(
+                [&] { (void)PeModule::read(std::make_shared<MemorySource>(c.bytes)); }, c.message);
+            EXPECT_FALSE(PeModule::fromBytes(c.bytes)) << "a module missing its end reads as none";
+        }
     }
 
 } // namespace
