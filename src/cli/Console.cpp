@@ -46,9 +46,7 @@ QString printable(const QString& text)
 
 QString messageOf(const std::exception& error)
 {
-    if (const auto* own = dynamic_cast<const Exception*>(&error))
-        return own->message();
-    return QString::fromLocal8Bit(error.what());
+    return userMessage(error);
 }
 
 Console::Console()

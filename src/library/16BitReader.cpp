@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <new>
 
 namespace emblo {
 
@@ -94,9 +95,11 @@ bool T16BitReader::Load()
         return true;
     } catch (const Exception& error) {
         errorMessage_ = error.message();
-    } catch (const std::exception& error) {
-        // A failed memory request is a failed read too.
-        errorMessage_ = QString::fromLocal8Bit(error.what());
+    } catch (const std::bad_alloc&) {
+        // A failed memory request is a failed read too, told in words, not as the library's text.
+        errorMessage_ = QStringLiteral("There is not enough memory to read %1.").arg(FileName);
+    } catch (const std::exception&) {
+        errorMessage_ = QStringLiteral("The file %1 could not be read.").arg(FileName);
     }
     Icons.clear();
     return false;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <new>
 #include <string>
 
 namespace emblo {
@@ -62,5 +63,16 @@ public:
     {
     }
 };
+
+// What the user is told of any error: the program's own message, or a sentence in place
+// of a library's bare text ("std::bad_alloc").
+inline QString userMessage(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return own->message();
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QStringLiteral("There was not enough memory to finish.");
+    return QString::fromLocal8Bit(error.what());
+}
 
 } // namespace emblo

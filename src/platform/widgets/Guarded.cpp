@@ -9,10 +9,8 @@ namespace emblo {
 
 void showException(const std::exception& error)
 {
-    const auto* ours = dynamic_cast<const Exception*>(&error);
-    const QString text = ours ? ours->message() : QString::fromLocal8Bit(error.what());
-    dialogs().message(
-        QApplication::activeWindow(), QApplication::applicationName(), text, MessageKind::Error);
+    dialogs().message(QApplication::activeWindow(), QApplication::applicationName(), userMessage(error),
+        MessageKind::Error);
 }
 
 } // namespace emblo
