@@ -120,15 +120,14 @@ IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
     const std::optional<PictureHeader> h = readPictureHeader(bytes, kDecodable);
     if (!h)
         return {};
-    if (!pngChunksFit(bytes))
+    const PngForDecoding picture = pngForDecoding(bytes);
+    if (picture.status != PngForDecoding::Status::Ready)
         return {};
     const int width = h->width;
     const int height = int(h->height);
 
-    const QByteArray data = QByteArray::fromRawData(
-        reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer;
-    buffer.setData(data);
+    buffer.setData(picture.bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     QImage image = reader.read();

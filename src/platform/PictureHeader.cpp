@@ -138,7 +138,42 @@ PngHeader readPngHeader(std::span<const std::byte> bytes)
         h.status = PngHeader::Status::NotIhdr;
     else
         h.status = PngHeader::Status::Read;
+    in.skip(2); // compression and filter method
+    h.interlaced = in.u8() == 1 && in.ok();
     return h;
+}
+
+uint64_t PngHeader::rawImageBytes() const
+{
+    uint64_t channels = 0;
+    switch (colorType) {
+    case 0: // grey
+    case 3: // palette
+        channels = 1;
+        break;
+    case 4: // grey with alpha
+        channels = 2;
+        break;
+    case 2: // RGB
+        channels = 3;
+        break;
+    case 6: // RGBA
+        channels = 4;
+        break;
+    default:
+        return 0;
+    }
+    const uint64_t bitsPerPixel = channels * bitDepth;
+    const auto passBytes = [&](uint64_t x0, uint64_t y0, uint64_t dx, uint64_t dy) -> uint64_t {
+        const uint64_t columns = width > x0 ? (width - x0 + dx - 1) / dx : 0;
+        const uint64_t rows = height > y0 ? (height - y0 + dy - 1) / dy : 0;
+        return columns == 0 ? 0 : rows * (1 + (columns * bitsPerPixel + 7) / 8);
+    };
+    if (!interlaced)
+        return passBytes(0, 0, 1, 1);
+    // The seven passes of Adam7: start column and row, then their steps.
+    return passBytes(0, 0, 8, 8) + passBytes(4, 0, 8, 8) + passBytes(0, 4, 4, 8) + passBytes(2, 0, 4, 4)
+        + passBytes(0, 2, 2, 4) + passBytes(1, 0, 2, 2) + passBytes(0, 1, 1, 2);
 }
 
 uint64_t dibRowBytes(uint64_t width, uint64_t bitCount)

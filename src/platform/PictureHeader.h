@@ -63,6 +63,11 @@ struct PngHeader {
     uint32_t height = 0;
     uint8_t bitDepth = 0; // bits per sample
     uint8_t colorType = 0;
+    bool interlaced = false; // Adam7
+
+    // The bytes the picture's rows take once inflated, each row with its filter byte;
+    // 0 for a colour type PNG does not have.
+    uint64_t rawImageBytes() const;
 };
 
 bool hasPngSignature(std::span<const std::byte> bytes);
