@@ -290,15 +290,16 @@ void TEmbloF::setDocument(const QString& fileName, bool modified)
     UnitValues& u = unit();
     u.FileName = fileName;
     u.Modified = modified;
-    // The designed caption while there is neither a file nor a change to show.
-    if (fileName.isEmpty() && !modified) {
+    // The designed caption while nothing is unsaved; the status bar names the opened file.
+    if (!modified) {
         setWindowTitle(windowCaption());
-    } else {
-        QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).fileName();
-        name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); // Qt's placeholder, doubled
-        setWindowTitle(QStringLiteral("%1[*] - %2").arg(name, windowCaption()));
+        return;
     }
-    setWindowModified(modified);
+    // The mark is written out rather than left to Qt's "[*]" placeholder, so it reads the
+    // same on every desktop. Qt still hides a "[*]" in a file's name; doubled, it shows.
+    QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).fileName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("%1* - %2").arg(name, windowCaption()));
 }
 
 void TEmbloF::setModified()

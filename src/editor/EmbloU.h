@@ -62,8 +62,9 @@ public:
     // library window's "Edit" asks for.
     bool LoadPicture(const TBitmap& picture);
 
-    // The drawing was changed since it was last opened or saved (the title shows a mark),
-    // and the file it was last opened from or saved to, empty for none.
+    // The drawing was changed since it was last opened or saved (the title then reads
+    // "NAME* - Brolm Emblo 5"), and the file it was last opened from or saved to, empty
+    // for none.
     bool Modified() const;
     QString DocumentFileName() const;
     // Asks "Save changes to the icon?" when the drawing holds unsaved changes. True when the

@@ -4,6 +4,7 @@
 #  2. Save As asks before replacing a file, and No keeps it;
 #  3. closing with an unsaved drawing asks, and Cancel keeps the window;
 #  4. `emblo FILE.bmp` opens the file; --help and --version print without a window.
+# The caption is "Brolm Emblo 5" while nothing is unsaved, "NAME* - Brolm Emblo 5" otherwise.
 # Usage: editor_e2e.sh path/to/emblo
 set -euo pipefail
 
@@ -118,7 +119,7 @@ xdotool windowfocus --sync "$editor"
 xdotool key --clearmodifiers ctrl+s
 expect_window '^Save Icon As$' "Save dialog" >/dev/null
 type_file "$work/kept.ico"
-expect_window '^kept.ico - Brolm Emblo 5$' "saved" >/dev/null
+expect_window '^Brolm Emblo 5$' "saved" >/dev/null
 [ "$(stat -c %s "$work/kept.ico")" = 2238 ] || fail "kept.ico is not a 256-colour icon"
 holds_drawing "$work/kept.ico" || fail "the drawing was lost by the failed Open"
 
@@ -152,10 +153,11 @@ echo "4. emblo FILE.bmp opens the file"
     printf '\x28\x00\x00\x00\x20\x00\x00\x00\x20\x00\x00\x00\x01\x00\x18\x00'
     printf '\x00\x00\x00\x00\x00\x0c\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
     printf '\x00\x00\x00\x00\x00\x00\x00\x00'
-    head -c 3072 /dev/zero
-} >"$work/black.bmp"
-"$emblo" "$work/black.bmp" 2>"$work/stderr" &
-pids+=($!)
-expect_window '^black.bmp - Brolm Emblo 5$' "emblo black.bmp" >/dev/null
+    head -c 3072 /dev/zero | tr '\0' '\377'
+} >"$work/white.bmp"
+start "$work/white.bmp"
+[ -n "$(window '^Brolm Emblo 5$')" ] || fail "the opened file shows as changed"
+draw # the file's name shows once its drawing is changed
+expect_window '^white.bmp\* - Brolm Emblo 5$' "emblo white.bmp" >/dev/null
 kill "${pids[-1]}"
 echo "all passed"

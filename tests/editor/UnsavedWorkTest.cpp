@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 
 namespace emblo::test {
@@ -25,19 +26,50 @@ namespace {
             open();
         }
 
-        // A red block stroke at (100, 100) of the view: picture pixel (12, 12).
-        void draw()
+        // The left button pressed at `from`, moved to `to` if it differs, released there.
+        void stroke(QPointF from, QPointF to)
+        {
+            TImage* view = control<TImage>("pic");
+            const auto send = [view](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+                QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+                QApplication::sendEvent(view, &event);
+            };
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+            if (to != from)
+                send(QEvent::MouseMove, to, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        }
+        void clickView(QPointF at) { stroke(at, at); }
+
+        // A red block stroke, by default at (100, 100) of the view: picture pixel (12, 12).
+        void draw(QPointF at = QPointF(100, 100))
         {
             control<QToolButton>("pntblock")->click();
             control<QToolButton>("btnsolid")->click();
             EmbloU::PicBitmap().Canvas().Brush.Color = clRed;
-            TImage* view = control<TImage>("pic");
-            for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
-                const QPointF at(100, 100);
-                QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-                QApplication::sendEvent(view, &event);
-            }
+            clickView(at);
+        }
+
+        void openFile(const QString& fileName)
+        {
+            dialogs->openAnswers = { { fileName } };
+            trigger("Open1");
+        }
+
+        // The caption as the desktop is given it.
+        QString caption() const
+        {
+            window->winId(); // the desktop's window exists from here on
+            return window->windowHandle()->title();
+        }
+        void expectCaption(const QString& expected) const
+        {
+            EXPECT_EQ(caption().toStdString(), expected.toStdString());
+        }
+        void expectUnmarked() const
+        {
+            EXPECT_FALSE(window->Modified());
+            expectCaption(QStringLiteral("Brolm Emblo 5"));
         }
 
         QString write(const QString& name, const QByteArray& bytes) const
@@ -165,35 +197,42 @@ namespace {
         EXPECT_EQ(dialogs->questions.size(), 1) << "a new file is written without a question";
     }
 
-    TEST_F(UnsavedWorkTest, ChangesAreMarkedInTheTitleUntilSavedOrOpened)
+    TEST_F(UnsavedWorkTest, TheCaptionNamesTheFileOnlyWhileChangesAreUnsaved)
     {
-        EXPECT_FALSE(window->Modified());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("Brolm Emblo 5"));
+        expectUnmarked();
         draw();
         EXPECT_TRUE(window->Modified());
-        EXPECT_TRUE(window->isWindowModified());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*] - Brolm Emblo 5"));
+        expectCaption(QStringLiteral("Untitled* - Brolm Emblo 5"));
 
         const QString saved = dir.filePath(QStringLiteral("smile.ico"));
         dialogs->saveAnswers = { saved };
         trigger("SaveAs1");
-        EXPECT_FALSE(window->Modified());
-        EXPECT_FALSE(window->isWindowModified());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("smile.ico[*] - Brolm Emblo 5"));
+        expectUnmarked();
         EXPECT_EQ(window->DocumentFileName(), saved);
+        EXPECT_EQ(window->StatusText(), QString()) << "the status bar names opened files only";
 
-        // Each whole-picture change counts; opening a file starts unchanged again.
+        // Each whole-picture change counts; opening a file starts unchanged again, and the
+        // status bar names it.
         for (const char* button : { "moveup", "moveleft", "moveright", "movedown", "btnrotate", "btnUndo" }) {
             SCOPED_TRACE(button);
-            dialogs->openAnswers = { { saved } };
             dialogs->questionAnswers = { Answer::Discard };
-            trigger("Open1");
+            openFile(saved);
             dialogs->questionAnswers.clear();
-            EXPECT_FALSE(window->Modified());
+            expectUnmarked();
+            EXPECT_EQ(window->StatusText(), QStringLiteral("smile.ico"));
             control<QToolButton>(button)->click();
             EXPECT_TRUE(window->Modified());
-            EXPECT_EQ(window->windowTitle(), QStringLiteral("smile.ico[*] - Brolm Emblo 5"));
+            expectCaption(QStringLiteral("smile.ico* - Brolm Emblo 5"));
         }
+
+        // A name is shown as it is, also when it holds Qt's "[*]" placeholder.
+        const QString odd = dir.filePath(QStringLiteral("a[*]b.ico"));
+        QFile::copy(saved, odd);
+        dialogs->questionAnswers = { Answer::Discard };
+        openFile(odd);
+        expectUnmarked();
+        draw(QPointF(20, 20)); // (12, 12) is red already
+        expectCaption(QStringLiteral("a[*]b.ico* - Brolm Emblo 5"));
     }
 
     TEST_F(UnsavedWorkTest, ReplacingAChangedDrawingAsksAndCancelKeepsEverything)
