@@ -60,6 +60,8 @@ namespace {
         // The drawing's file and whether it changed since it was opened or saved.
         QString FileName;
         bool Modified = false;
+        // The picture as the stroke under way found it, to tell whether the stroke changed it.
+        TBitmap PictureAtPress;
     };
 
     std::unique_ptr<UnitValues> unitValues;
@@ -302,9 +304,9 @@ void TEmbloF::setDocument(const QString& fileName, bool modified)
     setWindowTitle(QStringLiteral("%1* - %2").arg(name, windowCaption()));
 }
 
-void TEmbloF::setModified()
+void TEmbloF::markIfChanged(const TBitmap& before)
 {
-    if (!unit().Modified)
+    if (!unit().Modified && !SamePicture(before, unit().Editor))
         setDocument(unit().FileName, true);
 }
 
@@ -465,6 +467,7 @@ void TEmbloF::picMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     UnitValues& u = unit();
     PressStroke(u.Stroke, u.pic, EmbloU::UndoBitmap(), x, y);
+    u.PictureAtPress.Assign(u.Editor);
 }
 
 void TEmbloF::picMouseMove(Qt::KeyboardModifiers, int x, int y)
@@ -485,7 +488,7 @@ void TEmbloF::picMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
     pic->Invalidate();
     Editor->Invalidate();
     if (stroke)
-        setModified();
+        markIfChanged(u.PictureAtPress);
     CreateIco();
 }
 
@@ -511,25 +514,28 @@ void TEmbloF::moverightClick()
 
 void TEmbloF::movePicture(MoveDirection direction)
 {
+    const TBitmap before(unit().Editor);
     MovePicture(unit().Editor, direction);
-    setModified();
+    markIfChanged(before);
     RebuildView();
 }
 
 void TEmbloF::btnrotateClick()
 {
+    const TBitmap before(unit().Editor);
     RotateView(unit().pic, -90);
-    setModified();
     pic->Invalidate();
     TakePictureFromView();
+    markIfChanged(before);
     CreateIco();
 }
 
 void TEmbloF::Undo1Click()
 {
     UnitValues& u = unit();
+    const TBitmap before(u.Editor);
     RestoreFromUndo(u.pic, EmbloU::UndoBitmap(), u.Editor);
-    setModified();
+    markIfChanged(before);
     pic->Invalidate();
     Editor->Invalidate();
 }

@@ -62,9 +62,9 @@ public:
     // library window's "Edit" asks for.
     bool LoadPicture(const TBitmap& picture);
 
-    // The drawing was changed since it was last opened or saved (the title then reads
-    // "NAME* - Brolm Emblo 5"), and the file it was last opened from or saved to, empty
-    // for none.
+    // The drawing's pixels were changed since it was last opened or saved (the title then
+    // reads "NAME* - Brolm Emblo 5"), and the file it was last opened from or saved to,
+    // empty for none.
     bool Modified() const;
     QString DocumentFileName() const;
     // Asks "Save changes to the icon?" when the drawing holds unsaved changes. True when the
@@ -143,7 +143,8 @@ private:
     void movePicture(MoveDirection direction);
     bool saveIconAs();
     void setDocument(const QString& fileName, bool modified);
-    void setModified();
+    // Sets the mark when the picture differs from the one given.
+    void markIfChanged(const TBitmap& before);
     void reportUnopenedFile(const QString& fileName, const QString& reason);
 
     QToolButton* speedButton(

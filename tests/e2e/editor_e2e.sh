@@ -84,11 +84,12 @@ start() {
     editor=$(expect_window 'Brolm Emblo 5$' "start")
 }
 
-# A freehand stroke across the magnified view, in the pen colour: black.
+# A freehand stroke across the magnified view, in the pen colour: black. The argument
+# moves it down by that many view pixels, so a second stroke changes the picture too.
 draw() {
     eval "$(xdotool getwindowgeometry --shell "$editor")"
     local menu=$((HEIGHT - 346))
-    local left=$((X + 40 + 100)) top=$((Y + menu + 33 + 16 + 100))
+    local left=$((X + 40 + 100)) top=$((Y + menu + 33 + 16 + 100 + ${1:-0}))
     xdotool mousemove --sync $left $top mousedown 1 mousemove --sync $((left + 50)) $((top + 50)) mouseup 1
     expect_window '\* - Brolm Emblo 5$' "drawing marks the title" >/dev/null
 }
@@ -137,7 +138,7 @@ expect_gone '^Save Icon As$' "Save dialog"
 
 echo "3. closing with an unsaved drawing asks"
 xdotool windowfocus --sync "$editor"
-draw
+draw 40
 xdotool key --clearmodifiers ctrl+q
 expect_window '^Emblo 5$' "question before closing" >/dev/null
 xdotool key Escape # Cancel

@@ -1,5 +1,6 @@
 // No drawing is lost without a word: a failed Open keeps it, saves ask before replacing a
-// file, and replacing a changed drawing asks first.
+// file, and replacing a changed drawing asks first. The mark in the title means exactly
+// that the picture's pixels changed since it was opened or saved.
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
 
@@ -23,6 +24,13 @@ namespace {
         void SetUp() override
         {
             EditorFixture::SetUp();
+            open();
+        }
+
+        // A fresh window, as after the program's start.
+        void restart()
+        {
+            window.reset();
             open();
         }
 
@@ -70,6 +78,16 @@ namespace {
         {
             EXPECT_FALSE(window->Modified());
             expectCaption(QStringLiteral("Brolm Emblo 5"));
+        }
+
+        // Closing asks about unsaved changes only when the mark is set; Cancel keeps the window.
+        void expectCloseAsks(bool asks)
+        {
+            window->show();
+            dialogs->questions.clear();
+            dialogs->questionAnswers.clear();
+            EXPECT_EQ(window->close(), !asks);
+            EXPECT_EQ(dialogs->questions.size(), asks ? 1 : 0);
         }
 
         QString write(const QString& name, const QByteArray& bytes) const
@@ -233,6 +251,69 @@ namespace {
         expectUnmarked();
         draw(QPointF(20, 20)); // (12, 12) is red already
         expectCaption(QStringLiteral("a[*]b.ico* - Brolm Emblo 5"));
+    }
+
+    TEST_F(UnsavedWorkTest, OnlyAChangeOfThePicturesPixelsSetsTheMark)
+    {
+        const QString white = whiteIcon(QStringLiteral("white.ico"));
+        struct Case {
+            const char* label;
+            std::function<void()> action;
+            bool changes;
+        };
+        const auto click = [&](const char* button) { control<QToolButton>(button)->click(); };
+        const QPointF at(100, 100);
+        const Case cases[] = {
+            { "Undo right after start", [&] { trigger("Undo1"); }, false },
+            { "a one-point freehand click", [&] { clickView(at); }, false },
+            { "a freehand stroke", [&] { stroke(at, at + QPointF(40, 0)); }, true },
+            { "a flood fill with the clear brush after Open",
+                [&] {
+                    openFile(white);
+                    click("pntflood");
+                    clickView(at);
+                },
+                false },
+            { "a Pixels click with the clear brush after Open",
+                [&] {
+                    openFile(white);
+                    click("pntblock");
+                    clickView(at);
+                },
+                false },
+            { "a flood fill with a red brush after Open",
+                [&] {
+                    openFile(white);
+                    click("pntflood");
+                    click("btnsolid");
+                    EmbloU::PicBitmap().Canvas().Brush.Color = clRed;
+                    clickView(at);
+                },
+                true },
+            { "moves and a turn of a blank picture",
+                [&] {
+                    for (const char* button : { "moveup", "moveleft", "moveright", "movedown", "btnrotate" })
+                        click(button);
+                },
+                false },
+            { "Undo of a stroke that drew nothing",
+                [&] {
+                    clickView(at);
+                    trigger("Undo1");
+                },
+                false },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            restart();
+            const TBitmap before(EmbloU::EditorBitmap());
+            c.action();
+            EXPECT_EQ(!samePixels(EmbloU::EditorBitmap(), before), c.changes) << "the case as meant";
+            EXPECT_EQ(window->Modified(), c.changes);
+            if (!c.changes)
+                expectUnmarked();
+            expectCloseAsks(c.changes);
+        }
     }
 
     TEST_F(UnsavedWorkTest, ReplacingAChangedDrawingAsksAndCancelKeepsEverything)

@@ -187,8 +187,8 @@ namespace {
     TEST_F(UnsavedLibraryTest, CopyToEditorAsksAboutTheEditorsChangedDrawing)
     {
         showTwo();
-        editor->moveupClick(); // a change to the drawing
-        EmbloU::EditorBitmap().Canvas().SetPixel(3, 3, clBlue);
+        EmbloU::EditorBitmap().Canvas().SetPixel(3, 4, clBlue);
+        editor->moveupClick(); // a change to the drawing: the blue pixel moves to (3, 3)
         window->ButtonEditIconImageClick(); // Cancel
         ASSERT_EQ(dialogs->questions.size(), 1);
         EXPECT_EQ(dialogs->questions[0].text, QStringLiteral("Save changes to the icon?"));
