@@ -597,8 +597,8 @@ bool TEmbloF::ReplacePicture(const TBitmap& picture)
     unit().Editor.Assign(picture);
     Editor->Invalidate();
     RebuildView();
-    // A picture from elsewhere is a drawing not yet saved anywhere.
-    setDocument(QString(), true);
+    // Nothing is unsaved: the picture is still where it came from. It belongs to no file.
+    setDocument(QString(), false);
     return true;
 }
 

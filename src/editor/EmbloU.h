@@ -56,7 +56,8 @@ public:
     // false then, or when the user kept unsaved changes.
     bool OpenFile(const QString& fileName);
     // Replaces the picture by a 32x32 bitmap from elsewhere (the library window) after
-    // asking about unsaved changes; false when the user kept them.
+    // asking about unsaved changes; false when the user kept them. The picture is still
+    // where it came from, so the drawing is unchanged and belongs to no file.
     bool ReplacePicture(const TBitmap& picture);
     // ReplacePicture, then the window comes to the front with the picture: what the
     // library window's "Edit" asks for.

@@ -381,14 +381,41 @@ namespace {
     {
         const QString other = whiteIcon(QStringLiteral("white.ico"));
         window->show();
-        dialogs->openAnswers = { { other } };
-        trigger("Open1");
+        openFile(other);
         control<QToolButton>("btnclear")->click();
         window->ReplacePicture(TBitmap(32, 32));
-        dialogs->questionAnswers = { Answer::Discard }; // the copied picture is a new drawing
         EXPECT_TRUE(window->close());
-        EXPECT_EQ(dialogs->questions.size(), 1);
+        EXPECT_TRUE(dialogs->questions.isEmpty());
         EXPECT_FALSE(window->isVisible());
+    }
+
+    TEST_F(UnsavedWorkTest, CopyToEditorLeavesNothingUnsaved)
+    {
+        const QString white = whiteIcon(QStringLiteral("white.ico"));
+        TBitmap copied(32, 32);
+        copied.Canvas().SetPixel(5, 5, clBlue);
+        for (const bool changedBefore : { false, true }) {
+            SCOPED_TRACE(changedBefore ? "over a changed drawing" : "over an opened file");
+            restart();
+            openFile(white);
+            if (changedBefore) {
+                draw();
+                dialogs->questionAnswers = { Answer::Discard };
+            }
+            EXPECT_TRUE(window->LoadPicture(copied));
+            EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(5, 5), clBlue);
+            expectUnmarked();
+            EXPECT_EQ(window->StatusText(), QStringLiteral("white.ico"));
+            expectCloseAsks(false);
+        }
+
+        // The picture is no longer the file's: a change to it makes an untitled drawing.
+        restart();
+        openFile(white);
+        window->ReplacePicture(copied);
+        EXPECT_EQ(window->DocumentFileName(), QString());
+        draw();
+        expectCaption(QStringLiteral("Untitled* - Brolm Emblo 5"));
     }
 
 } // namespace

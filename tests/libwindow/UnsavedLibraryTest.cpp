@@ -197,7 +197,8 @@ namespace {
         dialogs->questionAnswers = { Answer::Discard };
         window->ButtonEditIconImageClick();
         EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(3, 3), RGB(200, 0, 0));
-        EXPECT_TRUE(editor->Modified()) << "a copied picture is not saved anywhere yet";
+        EXPECT_FALSE(editor->Modified()) << "the copied picture is still in the library";
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Brolm Emblo 5"));
     }
 
 } // namespace
