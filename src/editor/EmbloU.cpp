@@ -643,9 +643,8 @@ void TEmbloF::SaveasBMP1Click()
     const std::optional<QString> fileName = dialogs().saveFileName(this, SaveDialog2);
     if (!fileName)
         return;
+    // An export: the drawing keeps its file, its title and its mark.
     unit().Editor.SaveToFile(*fileName);
-    // The BMP holds the picture as it is and opens again: the drawing counts as saved.
-    setDocument(*fileName, false);
 }
 
 void TEmbloF::SaveasGIF1Click()

@@ -316,6 +316,35 @@ namespace {
         }
     }
 
+    TEST_F(UnsavedWorkTest, ExportsLeaveTitleStatusBarAndMarkAsTheyWere)
+    {
+        const QString white = whiteIcon(QStringLiteral("white.ico"));
+        struct Case {
+            const char* item;
+            const char* file;
+        };
+        for (const Case c : { Case { "SaveasBMP1", "copy.bmp" }, Case { "SaveasGIF1", "copy.gif" } }) {
+            for (const bool changed : { false, true }) {
+                SCOPED_TRACE(std::string(c.item) + (changed ? ", changed" : ", unchanged"));
+                restart();
+                openFile(white);
+                if (changed)
+                    draw();
+                const QString title = caption();
+                const QString exported = dir.filePath(QString::fromLatin1(c.file));
+                QFile::remove(exported);
+                dialogs->saveAnswers = { exported };
+                trigger(c.item);
+                ASSERT_TRUE(QFileInfo::exists(exported));
+                expectCaption(title);
+                EXPECT_EQ(window->StatusText(), QStringLiteral("white.ico"));
+                EXPECT_EQ(window->Modified(), changed);
+                EXPECT_EQ(window->DocumentFileName(), white);
+                expectCloseAsks(changed);
+            }
+        }
+    }
+
     TEST_F(UnsavedWorkTest, ReplacingAChangedDrawingAsksAndCancelKeepsEverything)
     {
         const QString other = whiteIcon(QStringLiteral("white.ico"));
