@@ -554,24 +554,13 @@ void TEmbloF::Open1Click()
 
 bool TEmbloF::OpenFile(const QString& fileName)
 {
+    // Asked before the file is read: saving the drawing may write the very file chosen.
+    if (!MayDiscardDrawing())
+        return false;
     // Read before anything is cleared: a file that cannot be opened leaves the picture, the
     // view, the undo copy and the status bar as they were.
     TBitmap loaded;
-    try {
-        if (!LoadEditorPicture(fileName, loaded, displayBitsPerPixel())) {
-            reportUnopenedFile(fileName, SizeMustBe32Message());
-            return false;
-        }
-    } catch (const EFOpenError&) {
-        reportUnopenedFile(fileName,
-            QFileInfo::exists(fileName) ? QStringLiteral("the file cannot be read")
-                                        : QStringLiteral("there is no such file"));
-        return false;
-    } catch (const Exception& error) {
-        reportUnopenedFile(fileName, error.message());
-        return false;
-    }
-    if (!MayDiscardDrawing())
+    if (!readPictureFile(fileName, loaded))
         return false;
     ClearDrawing();
     SetStatusText(QFileInfo(fileName).fileName());
@@ -580,6 +569,22 @@ bool TEmbloF::OpenFile(const QString& fileName)
     RebuildView();
     setDocument(fileName, false);
     return true;
+}
+
+bool TEmbloF::readPictureFile(const QString& fileName, TBitmap& loaded)
+{
+    try {
+        if (LoadEditorPicture(fileName, loaded, displayBitsPerPixel()))
+            return true;
+        reportUnopenedFile(fileName, SizeMustBe32Message());
+    } catch (const EFOpenError&) {
+        reportUnopenedFile(fileName,
+            QFileInfo::exists(fileName) ? QStringLiteral("the file cannot be read")
+                                        : QStringLiteral("there is no such file"));
+    } catch (const Exception& error) {
+        reportUnopenedFile(fileName, error.message());
+    }
+    return false;
 }
 
 void TEmbloF::reportUnopenedFile(const QString& fileName, const QString& reason)

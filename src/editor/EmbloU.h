@@ -52,8 +52,9 @@ public:
     QString StatusText() const;
 
     // Opens an .ico or .bmp file into the editor, as File, "&Open..." does once a file is
-    // chosen. A file that cannot be opened is reported and leaves the drawing as it was;
-    // false then, or when the user kept unsaved changes.
+    // chosen: asks about unsaved changes first, then reads the file. A file that cannot be
+    // opened is reported and leaves the drawing as it was; false then, or when the user kept
+    // unsaved changes.
     bool OpenFile(const QString& fileName);
     // Replaces the picture by a 32x32 bitmap from elsewhere (the library window) after
     // asking about unsaved changes; false when the user kept them. The picture is still
@@ -146,6 +147,8 @@ private:
     void setDocument(const QString& fileName, bool modified);
     // Sets the mark when the picture differs from the one given.
     void markIfChanged(const TBitmap& before);
+    // Reads the file's picture; a file that cannot be opened is reported, and false.
+    bool readPictureFile(const QString& fileName, TBitmap& loaded);
     void reportUnopenedFile(const QString& fileName, const QString& reason);
 
     QToolButton* speedButton(

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real emblo under a virtual X server, driven with xdotool as a person would:
-#  1. a failed Open keeps the drawing;
+#  1. Open asks about the unsaved drawing first, and a failed Open keeps the drawing;
 #  2. Save As asks before replacing a file, and No keeps it;
 #  3. closing with an unsaved drawing asks, and Cancel keeps the window;
 #  4. `emblo FILE.bmp` opens the file; --help and --version print without a window.
@@ -105,24 +105,32 @@ holds_drawing() {
     tail -c 128 "$1" | od -An -v -tx1 | tr -s ' \n' '\n\n' | grep -qv -e '^ff$' -e '^$'
 }
 
-echo "1. a failed Open keeps the drawing"
+echo "1. Open asks first, and a failed Open keeps the drawing"
 printf 'just some text\n' >"$work/text.ico"
 start
 draw
+[ -n "$(window '^Untitled\* - Brolm Emblo 5$')" ] || fail "the new drawing is not marked as changed"
 xdotool key --clearmodifiers ctrl+o
 expect_window '^Open Icon$' "Open dialog" >/dev/null
 type_file "$work/text.ico"
+expect_window '^Emblo 5$' "question about the unsaved drawing" >/dev/null
+xdotool key Return # Save
+expect_window '^Save Icon As$' "Save dialog of the question" >/dev/null
+type_file "$work/kept.ico"
 expect_window '^Emblo 5$' "message about the file" >/dev/null
 xdotool key Return
 expect_gone '^Emblo 5$' "message"
-[ -n "$(window '^Untitled\* - Brolm Emblo 5$')" ] || fail "the drawing is no longer marked as changed"
+[ "$(stat -c %s "$work/kept.ico")" = 2238 ] || fail "kept.ico is not a 256-colour icon"
+holds_drawing "$work/kept.ico" || fail "kept.ico does not hold the drawing"
+[ -n "$(window '^Brolm Emblo 5$')" ] || fail "the saved drawing still shows a mark"
 xdotool windowfocus --sync "$editor"
 xdotool key --clearmodifiers ctrl+s
 expect_window '^Save Icon As$' "Save dialog" >/dev/null
-type_file "$work/kept.ico"
+type_file "$work/again.ico"
+expect_gone '^Save Icon As$' "Save dialog"
+for _ in $(seq 100); do [ -s "$work/again.ico" ] && break; sleep 0.05; done
+holds_drawing "$work/again.ico" || fail "the drawing was lost by the failed Open"
 expect_window '^Brolm Emblo 5$' "saved" >/dev/null
-[ "$(stat -c %s "$work/kept.ico")" = 2238 ] || fail "kept.ico is not a 256-colour icon"
-holds_drawing "$work/kept.ico" || fail "the drawing was lost by the failed Open"
 
 echo "2. Save As asks before replacing a file"
 printf 'keep me' >"$work/taken.ico"

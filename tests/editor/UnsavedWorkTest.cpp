@@ -143,8 +143,9 @@ namespace {
         const TBitmap undo(EmbloU::UndoBitmap());
         auto check = [&](const QString& file, const QString& reason) {
             SCOPED_TRACE(file.toStdString());
-            dialogs->openAnswers = { { file } };
-            trigger("Open1");
+            dialogs->questions.clear();
+            dialogs->questionAnswers = { Answer::Discard };
+            openFile(file);
             EXPECT_TRUE(samePixels(EmbloU::EditorBitmap(), picture));
             EXPECT_TRUE(samePixels(EmbloU::PicBitmap(), view));
             EXPECT_TRUE(samePixels(EmbloU::UndoBitmap(), undo));
@@ -153,7 +154,7 @@ namespace {
             ASSERT_FALSE(dialogs->messages.isEmpty());
             EXPECT_EQ(dialogs->messages.last().text,
                 QStringLiteral("Cannot open file %1: %2.").arg(QDir::toNativeSeparators(file), reason));
-            EXPECT_TRUE(dialogs->questions.isEmpty()) << "a file that cannot be opened asks nothing";
+            EXPECT_EQ(dialogs->questions.size(), 1) << "asked before the file was read";
         };
         for (const Case& c : cases)
             check(c.file, c.reason);
@@ -343,6 +344,31 @@ namespace {
                 expectCloseAsks(changed);
             }
         }
+    }
+
+    TEST_F(UnsavedWorkTest, OpenAsksBeforeItReadsTheFile)
+    {
+        const QString target = whiteIcon(QStringLiteral("a.ico"));
+        // Cancel: the file is not even read, so a broken one says nothing.
+        const QString broken = write(QStringLiteral("broken.ico"), "not an icon");
+        draw();
+        openFile(broken);
+        EXPECT_EQ(dialogs->questions.size(), 1);
+        EXPECT_TRUE(dialogs->messages.isEmpty());
+        EXPECT_TRUE(window->Modified());
+
+        // Save over the very file being opened: the editor shows what the file now holds.
+        dialogs->questions.clear();
+        dialogs->questionAnswers = { Answer::Save, Answer::Yes }; // save, and replace a.ico
+        dialogs->saveAnswers = { target };
+        openFile(target);
+        ASSERT_EQ(dialogs->questions.size(), 2);
+        EXPECT_EQ(dialogs->questions[0].text, QStringLiteral("Save changes to the icon?"));
+        EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(12, 12), clRed) << "the new drawing";
+        EXPECT_EQ(window->StatusText(), QStringLiteral("a.ico"));
+        EXPECT_EQ(window->DocumentFileName(), target);
+        expectUnmarked();
+        expectCloseAsks(false);
     }
 
     TEST_F(UnsavedWorkTest, ReplacingAChangedDrawingAsksAndCancelKeepsEverything)
