@@ -21,4 +21,10 @@ void ReduceViewIntoPicture(const TBitmap& view, TBitmap& picture)
     picture.Canvas().StretchDraw(TRect { 0, 0, picture.Width(), picture.Height() }, view);
 }
 
+bool SamePicture(const TBitmap& a, const TBitmap& b)
+{
+    // Both stores are RGB32, whose comparison leaves out the unused alpha byte.
+    return a.Width() == b.Width() && a.Height() == b.Height() && a.Image() == b.Image();
+}
+
 } // namespace emblo

@@ -14,4 +14,8 @@ void EnlargePictureIntoView(const TBitmap& picture, TBitmap& view);
 // Re-takes the whole picture from the view.
 void ReduceViewIntoPicture(const TBitmap& view, TBitmap& picture);
 
+// The two pictures have the same size and every pixel the same colour; the pixel format
+// and the palette are not looked at.
+bool SamePicture(const TBitmap& a, const TBitmap& b);
+
 } // namespace emblo

@@ -60,6 +60,8 @@ namespace {
         // The drawing's file and whether it changed since it was opened or saved.
         QString FileName;
         bool Modified = false;
+        // The picture as the stroke under way found it, to tell whether the stroke changed it.
+        TBitmap PictureAtPress;
     };
 
     std::unique_ptr<UnitValues> unitValues;
@@ -290,20 +292,21 @@ void TEmbloF::setDocument(const QString& fileName, bool modified)
     UnitValues& u = unit();
     u.FileName = fileName;
     u.Modified = modified;
-    // The designed caption while there is neither a file nor a change to show.
-    if (fileName.isEmpty() && !modified) {
+    // The designed caption while nothing is unsaved; the status bar names the opened file.
+    if (!modified) {
         setWindowTitle(windowCaption());
-    } else {
-        QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).fileName();
-        name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); // Qt's placeholder, doubled
-        setWindowTitle(QStringLiteral("%1[*] - %2").arg(name, windowCaption()));
+        return;
     }
-    setWindowModified(modified);
+    // The mark is written out rather than left to Qt's "[*]" placeholder, so it reads the
+    // same on every desktop. Qt still hides a "[*]" in a file's name; doubled, it shows.
+    QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).fileName();
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("%1* - %2").arg(name, windowCaption()));
 }
 
-void TEmbloF::setModified()
+void TEmbloF::markIfChanged(const TBitmap& before)
 {
-    if (!unit().Modified)
+    if (!unit().Modified && !SamePicture(before, unit().Editor))
         setDocument(unit().FileName, true);
 }
 
@@ -464,6 +467,7 @@ void TEmbloF::picMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     UnitValues& u = unit();
     PressStroke(u.Stroke, u.pic, EmbloU::UndoBitmap(), x, y);
+    u.PictureAtPress.Assign(u.Editor);
 }
 
 void TEmbloF::picMouseMove(Qt::KeyboardModifiers, int x, int y)
@@ -484,7 +488,7 @@ void TEmbloF::picMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
     pic->Invalidate();
     Editor->Invalidate();
     if (stroke)
-        setModified();
+        markIfChanged(u.PictureAtPress);
     CreateIco();
 }
 
@@ -510,25 +514,28 @@ void TEmbloF::moverightClick()
 
 void TEmbloF::movePicture(MoveDirection direction)
 {
+    const TBitmap before(unit().Editor);
     MovePicture(unit().Editor, direction);
-    setModified();
+    markIfChanged(before);
     RebuildView();
 }
 
 void TEmbloF::btnrotateClick()
 {
+    const TBitmap before(unit().Editor);
     RotateView(unit().pic, -90);
-    setModified();
     pic->Invalidate();
     TakePictureFromView();
+    markIfChanged(before);
     CreateIco();
 }
 
 void TEmbloF::Undo1Click()
 {
     UnitValues& u = unit();
+    const TBitmap before(u.Editor);
     RestoreFromUndo(u.pic, EmbloU::UndoBitmap(), u.Editor);
-    setModified();
+    markIfChanged(before);
     pic->Invalidate();
     Editor->Invalidate();
 }
@@ -547,24 +554,13 @@ void TEmbloF::Open1Click()
 
 bool TEmbloF::OpenFile(const QString& fileName)
 {
+    // Asked before the file is read: saving the drawing may write the very file chosen.
+    if (!MayDiscardDrawing())
+        return false;
     // Read before anything is cleared: a file that cannot be opened leaves the picture, the
     // view, the undo copy and the status bar as they were.
     TBitmap loaded;
-    try {
-        if (!LoadEditorPicture(fileName, loaded, displayBitsPerPixel())) {
-            reportUnopenedFile(fileName, SizeMustBe32Message());
-            return false;
-        }
-    } catch (const EFOpenError&) {
-        reportUnopenedFile(fileName,
-            QFileInfo::exists(fileName) ? QStringLiteral("the file cannot be read")
-                                        : QStringLiteral("there is no such file"));
-        return false;
-    } catch (const Exception& error) {
-        reportUnopenedFile(fileName, error.message());
-        return false;
-    }
-    if (!MayDiscardDrawing())
+    if (!readPictureFile(fileName, loaded))
         return false;
     ClearDrawing();
     SetStatusText(QFileInfo(fileName).fileName());
@@ -573,6 +569,22 @@ bool TEmbloF::OpenFile(const QString& fileName)
     RebuildView();
     setDocument(fileName, false);
     return true;
+}
+
+bool TEmbloF::readPictureFile(const QString& fileName, TBitmap& loaded)
+{
+    try {
+        if (LoadEditorPicture(fileName, loaded, displayBitsPerPixel()))
+            return true;
+        reportUnopenedFile(fileName, SizeMustBe32Message());
+    } catch (const EFOpenError&) {
+        reportUnopenedFile(fileName,
+            QFileInfo::exists(fileName) ? QStringLiteral("the file cannot be read")
+                                        : QStringLiteral("there is no such file"));
+    } catch (const Exception& error) {
+        reportUnopenedFile(fileName, error.message());
+    }
+    return false;
 }
 
 void TEmbloF::reportUnopenedFile(const QString& fileName, const QString& reason)
@@ -590,8 +602,8 @@ bool TEmbloF::ReplacePicture(const TBitmap& picture)
     unit().Editor.Assign(picture);
     Editor->Invalidate();
     RebuildView();
-    // A picture from elsewhere is a drawing not yet saved anywhere.
-    setDocument(QString(), true);
+    // Nothing is unsaved: the picture is still where it came from. It belongs to no file.
+    setDocument(QString(), false);
     return true;
 }
 
@@ -636,9 +648,8 @@ void TEmbloF::SaveasBMP1Click()
     const std::optional<QString> fileName = dialogs().saveFileName(this, SaveDialog2);
     if (!fileName)
         return;
+    // An export: the drawing keeps its file, its title and its mark.
     unit().Editor.SaveToFile(*fileName);
-    // The BMP holds the picture as it is and opens again: the drawing counts as saved.
-    setDocument(*fileName, false);
 }
 
 void TEmbloF::SaveasGIF1Click()

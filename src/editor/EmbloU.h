@@ -52,18 +52,21 @@ public:
     QString StatusText() const;
 
     // Opens an .ico or .bmp file into the editor, as File, "&Open..." does once a file is
-    // chosen. A file that cannot be opened is reported and leaves the drawing as it was;
-    // false then, or when the user kept unsaved changes.
+    // chosen: asks about unsaved changes first, then reads the file. A file that cannot be
+    // opened is reported and leaves the drawing as it was; false then, or when the user kept
+    // unsaved changes.
     bool OpenFile(const QString& fileName);
     // Replaces the picture by a 32x32 bitmap from elsewhere (the library window) after
-    // asking about unsaved changes; false when the user kept them.
+    // asking about unsaved changes; false when the user kept them. The picture is still
+    // where it came from, so the drawing is unchanged and belongs to no file.
     bool ReplacePicture(const TBitmap& picture);
     // ReplacePicture, then the window comes to the front with the picture: what the
     // library window's "Edit" asks for.
     bool LoadPicture(const TBitmap& picture);
 
-    // The drawing was changed since it was last opened or saved (the title shows a mark),
-    // and the file it was last opened from or saved to, empty for none.
+    // The drawing's pixels were changed since it was last opened or saved (the title then
+    // reads "NAME* - Brolm Emblo 5"), and the file it was last opened from or saved to,
+    // empty for none.
     bool Modified() const;
     QString DocumentFileName() const;
     // Asks "Save changes to the icon?" when the drawing holds unsaved changes. True when the
@@ -142,7 +145,10 @@ private:
     void movePicture(MoveDirection direction);
     bool saveIconAs();
     void setDocument(const QString& fileName, bool modified);
-    void setModified();
+    // Sets the mark when the picture differs from the one given.
+    void markIfChanged(const TBitmap& before);
+    // Reads the file's picture; a file that cannot be opened is reported, and false.
+    bool readPictureFile(const QString& fileName, TBitmap& loaded);
     void reportUnopenedFile(const QString& fileName, const QString& reason);
 
     QToolButton* speedButton(

@@ -88,6 +88,9 @@ namespace {
         EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(5, 5), clRed);
         EXPECT_EQ(editor->StatusText(), QStringLiteral("red.BMP"));
         EXPECT_EQ(editor->DocumentFileName(), red);
+        EXPECT_FALSE(editor->Modified());
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Brolm Emblo 5"))
+            << "the file is named in the status bar, not in the title";
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(iconNames(), QStringList({ "first", "second" }));
         EXPECT_EQ(window->LibraryLabelText(), QStringLiteral(" Library: ") + icl);

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/widgets/HelpViewer.h"
 #include "platform/widgets/ScriptedDialogService.h"
+#include "shared/Bitmap.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,7 +78,8 @@ namespace {
     TEST_F(DialogsAndScreenTest, ExitClosesTheWindowAndAsksAboutChanges)
     {
         open().show();
-        window->moveupClick(); // a change
+        EmbloU::EditorBitmap().Canvas().SetPixel(3, 3, clBlue);
+        window->moveupClick(); // a change: the blue pixel moves
         action("Exit1")->trigger(); // Cancel
         EXPECT_TRUE(window->isVisible());
         ASSERT_EQ(dialogs->questions.size(), 1);

@@ -229,6 +229,7 @@ namespace {
         TBitmap(32, 32).SaveToFile(other);
         for (const QString& file : { big, other }) {
             dialogs->openAnswers = { { file } };
+            dialogs->questionAnswers = { Answer::Discard }; // asked first, about the stroke
             trigger("Open1");
             EXPECT_TRUE(samePixels(picture(), drawn));
             EXPECT_EQ(EmbloF()->StatusText(), QStringLiteral("earlier.ico"));

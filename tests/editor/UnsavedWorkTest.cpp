@@ -1,5 +1,6 @@
 // No drawing is lost without a word: a failed Open keeps it, saves ask before replacing a
-// file, and replacing a changed drawing asks first.
+// file, and replacing a changed drawing asks first. The mark in the title means exactly
+// that the picture's pixels changed since it was opened or saved.
 #include "EditorFixture.h"
 #include "EditorTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 
 namespace emblo::test {
@@ -25,19 +27,67 @@ namespace {
             open();
         }
 
-        // A red block stroke at (100, 100) of the view: picture pixel (12, 12).
-        void draw()
+        // A fresh window, as after the program's start.
+        void restart()
+        {
+            window.reset();
+            open();
+        }
+
+        // The left button pressed at `from`, moved to `to` if it differs, released there.
+        void stroke(QPointF from, QPointF to)
+        {
+            TImage* view = control<TImage>("pic");
+            const auto send = [view](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+                QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+                QApplication::sendEvent(view, &event);
+            };
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+            if (to != from)
+                send(QEvent::MouseMove, to, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        }
+        void clickView(QPointF at) { stroke(at, at); }
+
+        // A red block stroke, by default at (100, 100) of the view: picture pixel (12, 12).
+        void draw(QPointF at = QPointF(100, 100))
         {
             control<QToolButton>("pntblock")->click();
             control<QToolButton>("btnsolid")->click();
             EmbloU::PicBitmap().Canvas().Brush.Color = clRed;
-            TImage* view = control<TImage>("pic");
-            for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
-                const QPointF at(100, 100);
-                QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-                QApplication::sendEvent(view, &event);
-            }
+            clickView(at);
+        }
+
+        void openFile(const QString& fileName)
+        {
+            dialogs->openAnswers = { { fileName } };
+            trigger("Open1");
+        }
+
+        // The caption as the desktop is given it.
+        QString caption() const
+        {
+            window->winId(); // the desktop's window exists from here on
+            return window->windowHandle()->title();
+        }
+        void expectCaption(const QString& expected) const
+        {
+            EXPECT_EQ(caption().toStdString(), expected.toStdString());
+        }
+        void expectUnmarked() const
+        {
+            EXPECT_FALSE(window->Modified());
+            expectCaption(QStringLiteral("Brolm Emblo 5"));
+        }
+
+        // Closing asks about unsaved changes only when the mark is set; Cancel keeps the window.
+        void expectCloseAsks(bool asks)
+        {
+            window->show();
+            dialogs->questions.clear();
+            dialogs->questionAnswers.clear();
+            EXPECT_EQ(window->close(), !asks);
+            EXPECT_EQ(dialogs->questions.size(), asks ? 1 : 0);
         }
 
         QString write(const QString& name, const QByteArray& bytes) const
@@ -93,8 +143,9 @@ namespace {
         const TBitmap undo(EmbloU::UndoBitmap());
         auto check = [&](const QString& file, const QString& reason) {
             SCOPED_TRACE(file.toStdString());
-            dialogs->openAnswers = { { file } };
-            trigger("Open1");
+            dialogs->questions.clear();
+            dialogs->questionAnswers = { Answer::Discard };
+            openFile(file);
             EXPECT_TRUE(samePixels(EmbloU::EditorBitmap(), picture));
             EXPECT_TRUE(samePixels(EmbloU::PicBitmap(), view));
             EXPECT_TRUE(samePixels(EmbloU::UndoBitmap(), undo));
@@ -103,7 +154,7 @@ namespace {
             ASSERT_FALSE(dialogs->messages.isEmpty());
             EXPECT_EQ(dialogs->messages.last().text,
                 QStringLiteral("Cannot open file %1: %2.").arg(QDir::toNativeSeparators(file), reason));
-            EXPECT_TRUE(dialogs->questions.isEmpty()) << "a file that cannot be opened asks nothing";
+            EXPECT_EQ(dialogs->questions.size(), 1) << "asked before the file was read";
         };
         for (const Case& c : cases)
             check(c.file, c.reason);
@@ -165,35 +216,159 @@ namespace {
         EXPECT_EQ(dialogs->questions.size(), 1) << "a new file is written without a question";
     }
 
-    TEST_F(UnsavedWorkTest, ChangesAreMarkedInTheTitleUntilSavedOrOpened)
+    TEST_F(UnsavedWorkTest, TheCaptionNamesTheFileOnlyWhileChangesAreUnsaved)
     {
-        EXPECT_FALSE(window->Modified());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("Brolm Emblo 5"));
+        expectUnmarked();
         draw();
         EXPECT_TRUE(window->Modified());
-        EXPECT_TRUE(window->isWindowModified());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*] - Brolm Emblo 5"));
+        expectCaption(QStringLiteral("Untitled* - Brolm Emblo 5"));
 
         const QString saved = dir.filePath(QStringLiteral("smile.ico"));
         dialogs->saveAnswers = { saved };
         trigger("SaveAs1");
-        EXPECT_FALSE(window->Modified());
-        EXPECT_FALSE(window->isWindowModified());
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("smile.ico[*] - Brolm Emblo 5"));
+        expectUnmarked();
         EXPECT_EQ(window->DocumentFileName(), saved);
+        EXPECT_EQ(window->StatusText(), QString()) << "the status bar names opened files only";
 
-        // Each whole-picture change counts; opening a file starts unchanged again.
+        // Each whole-picture change counts; opening a file starts unchanged again, and the
+        // status bar names it.
         for (const char* button : { "moveup", "moveleft", "moveright", "movedown", "btnrotate", "btnUndo" }) {
             SCOPED_TRACE(button);
-            dialogs->openAnswers = { { saved } };
             dialogs->questionAnswers = { Answer::Discard };
-            trigger("Open1");
+            openFile(saved);
             dialogs->questionAnswers.clear();
-            EXPECT_FALSE(window->Modified());
+            expectUnmarked();
+            EXPECT_EQ(window->StatusText(), QStringLiteral("smile.ico"));
             control<QToolButton>(button)->click();
             EXPECT_TRUE(window->Modified());
-            EXPECT_EQ(window->windowTitle(), QStringLiteral("smile.ico[*] - Brolm Emblo 5"));
+            expectCaption(QStringLiteral("smile.ico* - Brolm Emblo 5"));
         }
+
+        // A name is shown as it is, also when it holds Qt's "[*]" placeholder.
+        const QString odd = dir.filePath(QStringLiteral("a[*]b.ico"));
+        QFile::copy(saved, odd);
+        dialogs->questionAnswers = { Answer::Discard };
+        openFile(odd);
+        expectUnmarked();
+        draw(QPointF(20, 20)); // (12, 12) is red already
+        expectCaption(QStringLiteral("a[*]b.ico* - Brolm Emblo 5"));
+    }
+
+    TEST_F(UnsavedWorkTest, OnlyAChangeOfThePicturesPixelsSetsTheMark)
+    {
+        const QString white = whiteIcon(QStringLiteral("white.ico"));
+        struct Case {
+            const char* label;
+            std::function<void()> action;
+            bool changes;
+        };
+        const auto click = [&](const char* button) { control<QToolButton>(button)->click(); };
+        const QPointF at(100, 100);
+        const Case cases[] = {
+            { "Undo right after start", [&] { trigger("Undo1"); }, false },
+            { "a one-point freehand click", [&] { clickView(at); }, false },
+            { "a freehand stroke", [&] { stroke(at, at + QPointF(40, 0)); }, true },
+            { "a flood fill with the clear brush after Open",
+                [&] {
+                    openFile(white);
+                    click("pntflood");
+                    clickView(at);
+                },
+                false },
+            { "a Pixels click with the clear brush after Open",
+                [&] {
+                    openFile(white);
+                    click("pntblock");
+                    clickView(at);
+                },
+                false },
+            { "a flood fill with a red brush after Open",
+                [&] {
+                    openFile(white);
+                    click("pntflood");
+                    click("btnsolid");
+                    EmbloU::PicBitmap().Canvas().Brush.Color = clRed;
+                    clickView(at);
+                },
+                true },
+            { "moves and a turn of a blank picture",
+                [&] {
+                    for (const char* button : { "moveup", "moveleft", "moveright", "movedown", "btnrotate" })
+                        click(button);
+                },
+                false },
+            { "Undo of a stroke that drew nothing",
+                [&] {
+                    clickView(at);
+                    trigger("Undo1");
+                },
+                false },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            restart();
+            const TBitmap before(EmbloU::EditorBitmap());
+            c.action();
+            EXPECT_EQ(!samePixels(EmbloU::EditorBitmap(), before), c.changes) << "the case as meant";
+            EXPECT_EQ(window->Modified(), c.changes);
+            if (!c.changes)
+                expectUnmarked();
+            expectCloseAsks(c.changes);
+        }
+    }
+
+    TEST_F(UnsavedWorkTest, ExportsLeaveTitleStatusBarAndMarkAsTheyWere)
+    {
+        const QString white = whiteIcon(QStringLiteral("white.ico"));
+        struct Case {
+            const char* item;
+            const char* file;
+        };
+        for (const Case c : { Case { "SaveasBMP1", "copy.bmp" }, Case { "SaveasGIF1", "copy.gif" } }) {
+            for (const bool changed : { false, true }) {
+                SCOPED_TRACE(std::string(c.item) + (changed ? ", changed" : ", unchanged"));
+                restart();
+                openFile(white);
+                if (changed)
+                    draw();
+                const QString title = caption();
+                const QString exported = dir.filePath(QString::fromLatin1(c.file));
+                QFile::remove(exported);
+                dialogs->saveAnswers = { exported };
+                trigger(c.item);
+                ASSERT_TRUE(QFileInfo::exists(exported));
+                expectCaption(title);
+                EXPECT_EQ(window->StatusText(), QStringLiteral("white.ico"));
+                EXPECT_EQ(window->Modified(), changed);
+                EXPECT_EQ(window->DocumentFileName(), white);
+                expectCloseAsks(changed);
+            }
+        }
+    }
+
+    TEST_F(UnsavedWorkTest, OpenAsksBeforeItReadsTheFile)
+    {
+        const QString target = whiteIcon(QStringLiteral("a.ico"));
+        // Cancel: the file is not even read, so a broken one says nothing.
+        const QString broken = write(QStringLiteral("broken.ico"), "not an icon");
+        draw();
+        openFile(broken);
+        EXPECT_EQ(dialogs->questions.size(), 1);
+        EXPECT_TRUE(dialogs->messages.isEmpty());
+        EXPECT_TRUE(window->Modified());
+
+        // Save over the very file being opened: the editor shows what the file now holds.
+        dialogs->questions.clear();
+        dialogs->questionAnswers = { Answer::Save, Answer::Yes }; // save, and replace a.ico
+        dialogs->saveAnswers = { target };
+        openFile(target);
+        ASSERT_EQ(dialogs->questions.size(), 2);
+        EXPECT_EQ(dialogs->questions[0].text, QStringLiteral("Save changes to the icon?"));
+        EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(12, 12), clRed) << "the new drawing";
+        EXPECT_EQ(window->StatusText(), QStringLiteral("a.ico"));
+        EXPECT_EQ(window->DocumentFileName(), target);
+        expectUnmarked();
+        expectCloseAsks(false);
     }
 
     TEST_F(UnsavedWorkTest, ReplacingAChangedDrawingAsksAndCancelKeepsEverything)
@@ -261,14 +436,41 @@ namespace {
     {
         const QString other = whiteIcon(QStringLiteral("white.ico"));
         window->show();
-        dialogs->openAnswers = { { other } };
-        trigger("Open1");
+        openFile(other);
         control<QToolButton>("btnclear")->click();
         window->ReplacePicture(TBitmap(32, 32));
-        dialogs->questionAnswers = { Answer::Discard }; // the copied picture is a new drawing
         EXPECT_TRUE(window->close());
-        EXPECT_EQ(dialogs->questions.size(), 1);
+        EXPECT_TRUE(dialogs->questions.isEmpty());
         EXPECT_FALSE(window->isVisible());
+    }
+
+    TEST_F(UnsavedWorkTest, CopyToEditorLeavesNothingUnsaved)
+    {
+        const QString white = whiteIcon(QStringLiteral("white.ico"));
+        TBitmap copied(32, 32);
+        copied.Canvas().SetPixel(5, 5, clBlue);
+        for (const bool changedBefore : { false, true }) {
+            SCOPED_TRACE(changedBefore ? "over a changed drawing" : "over an opened file");
+            restart();
+            openFile(white);
+            if (changedBefore) {
+                draw();
+                dialogs->questionAnswers = { Answer::Discard };
+            }
+            EXPECT_TRUE(window->LoadPicture(copied));
+            EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(5, 5), clBlue);
+            expectUnmarked();
+            EXPECT_EQ(window->StatusText(), QStringLiteral("white.ico"));
+            expectCloseAsks(false);
+        }
+
+        // The picture is no longer the file's: a change to it makes an untitled drawing.
+        restart();
+        openFile(white);
+        window->ReplacePicture(copied);
+        EXPECT_EQ(window->DocumentFileName(), QString());
+        draw();
+        expectCaption(QStringLiteral("Untitled* - Brolm Emblo 5"));
     }
 
 } // namespace

@@ -187,8 +187,8 @@ namespace {
     TEST_F(UnsavedLibraryTest, CopyToEditorAsksAboutTheEditorsChangedDrawing)
     {
         showTwo();
-        editor->moveupClick(); // a change to the drawing
-        EmbloU::EditorBitmap().Canvas().SetPixel(3, 3, clBlue);
+        EmbloU::EditorBitmap().Canvas().SetPixel(3, 4, clBlue);
+        editor->moveupClick(); // a change to the drawing: the blue pixel moves to (3, 3)
         window->ButtonEditIconImageClick(); // Cancel
         ASSERT_EQ(dialogs->questions.size(), 1);
         EXPECT_EQ(dialogs->questions[0].text, QStringLiteral("Save changes to the icon?"));
@@ -197,7 +197,8 @@ namespace {
         dialogs->questionAnswers = { Answer::Discard };
         window->ButtonEditIconImageClick();
         EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(3, 3), RGB(200, 0, 0));
-        EXPECT_TRUE(editor->Modified()) << "a copied picture is not saved anywhere yet";
+        EXPECT_FALSE(editor->Modified()) << "the copied picture is still in the library";
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Brolm Emblo 5"));
     }
 
 } // namespace
