@@ -165,8 +165,16 @@ void TFileStream::Commit()
 
 QByteArray ReadWholeFile(const QString& fileName)
 {
-    // Through the source, so a device or a pipe is refused rather than read without end.
+    // Through the source, so a device or a pipe is refused rather than read without end,
+    // and a file's size is checked before memory is sized from it: a sparse file can
+    // claim gigabytes in a few blocks of disk.
     const std::shared_ptr<const ByteSource> source = openSource(fileName);
+    if (source->size() > MaxWholeFileBytes)
+        throw EFOpenError(QStringLiteral("Cannot open file %1: it is %2 MB, more than the %3 MB a picture or "
+                                         "icon file may have.")
+                              .arg(fileName)
+                              .arg(source->size() >> 20)
+                              .arg(MaxWholeFileBytes >> 20));
     std::optional<QByteArray> bytes = source->read(0, source->size());
     if (!bytes)
         throw EFOpenError(QStringLiteral("Cannot open file %1").arg(fileName));

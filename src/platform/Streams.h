@@ -103,8 +103,13 @@ private:
     TMemoryStream memory_;
 };
 
-// Reads a whole regular file; throws EFOpenError "Cannot open file %s", and
-// ENotRegularFile for a device, a pipe or a folder.
+// The largest file read whole: a 4096-pixel PNG of noise, the largest picture taken,
+// is about 67 MB.
+inline constexpr uint64_t MaxWholeFileBytes = uint64_t(96) << 20;
+
+// Reads a whole regular file; throws EFOpenError "Cannot open file %s" (with the reason
+// for one larger than MaxWholeFileBytes), and ENotRegularFile for a device, a pipe or a
+// folder.
 QByteArray ReadWholeFile(const QString& fileName);
 
 // Replaces the file with the bytes through a temporary file in the same folder and

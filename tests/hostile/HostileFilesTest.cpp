@@ -104,6 +104,42 @@ namespace {
         EXPECT_EQ(picture.Image(), before);
     }
 
+    // Files with no end, or gigabytes claimed in a few blocks of disk: a sparse 4 GB file
+    // and a link to /dev/zero under each name a file is opened by. Each is refused before
+    // memory is sized from it.
+    TEST(EndlessFiles, AreRefusedBeforeAnythingIsSizedFromThem)
+    {
+        QTemporaryDir dir;
+        struct Case {
+            QString path;
+            QString error;
+        };
+        std::vector<Case> cases;
+        for (const char* name : { "sparse.ico", "sparse.bmp", "sparse.png" }) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(qint64(4) << 30));
+            cases.push_back({ path,
+                QStringLiteral("Cannot open file %1: it is 4096 MB, more than the 96 MB a picture or icon file may have.")
+                    .arg(path) });
+        }
+        for (const char* name : { "zero.ico", "zero.bmp", "zero.png" }) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+            cases.push_back({ path, QStringLiteral("Cannot open file %1: it is a device, not a regular file.").arg(path) });
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path.toStdString());
+            TBitmap picture(32, 32);
+            if (c.path.endsWith(QLatin1String(".png"))) {
+                EXPECT_EQ(errorOf([&] { (void)LoadPngPicture(c.path); }), c.error);
+                continue;
+            }
+            EXPECT_EQ(errorOf([&] { LoadEditorPicture(c.path, picture); }), c.error);
+        }
+    }
+
     INSTANTIATE_TEST_SUITE_P(Table, HostileIco,
         testing::Values(IcoCase { "ico/count_65535_short.ico", "Stream read error", "Stream read error" },
             IcoCase { "ico/offset_past_end.ico", "Stream read error", "Icon image is not valid" },
