@@ -110,6 +110,7 @@ namespace {
         {
             const QString target = options_.folder.filePath(name);
             try {
+                refuseInputAsOutput(target, { source });
                 writeOutputBytes(target, options_.force, bytes);
             } catch (const std::exception& error) {
                 console_.fail(source, messageOf(error));

@@ -30,7 +30,8 @@ namespace {
         return false;
     }
 
-    void saveLibrary(const TIconLibrary& library, const QString& target, bool force, Console& console)
+    void saveLibrary(
+        const TIconLibrary& library, const QString& target, const QStringList& inputs, bool force, Console& console)
     {
         if (!library.Icons.IsEmpty() && !anyImages(library.Icons)) {
             console.fail(target,
@@ -40,6 +41,7 @@ namespace {
             return;
         }
         try {
+            refuseInputAsOutput(target, inputs);
             writeOutput(target, force, [&library](const QString& path) { library.SaveToFile(path); });
         } catch (const std::exception& error) {
             console.fail(target, messageOf(error));
@@ -81,7 +83,7 @@ void runPack(const QStringList& arguments, Console& console)
         }
     }
     console.endProgress();
-    saveLibrary(library, files.first(), parser.isSet(force), console);
+    saveLibrary(library, files.first(), inputs, parser.isSet(force), console);
 }
 
 void runConvert(const QStringList& arguments, Console& console)
@@ -102,7 +104,7 @@ void runConvert(const QStringList& arguments, Console& console)
         console.fail(files.at(0), messageOf(error));
         return;
     }
-    saveLibrary(library, files.at(1), parser.isSet(force), console);
+    saveLibrary(library, files.at(1), { files.at(0) }, parser.isSet(force), console);
 }
 
 } // namespace emblo

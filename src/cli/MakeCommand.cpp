@@ -141,6 +141,7 @@ void runMake(const QStringList& arguments, Console& console)
         return;
     }
     try {
+        refuseInputAsOutput(request.target, request.inputs);
         checkSizes(request, pictures);
         writeIcon(request, MakeIcon(pictures, request.sizes, request.bits));
     } catch (const std::exception& error) {

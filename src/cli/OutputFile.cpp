@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace emblo {
 
@@ -34,7 +35,24 @@ namespace {
         return true;
     }
 
+    bool sameFile(const QString& a, const QString& b)
+    {
+        struct stat first { };
+        struct stat second { };
+        return ::stat(QFile::encodeName(a).constData(), &first) == 0
+            && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+            && first.st_ino == second.st_ino;
+    }
+
 } // namespace
+
+void refuseInputAsOutput(const QString& output, const QStringList& inputs)
+{
+    for (const QString& input : inputs)
+        if (sameFile(output, input))
+            throw Exception(QStringLiteral("%1 is also the input %2; it was kept and nothing was written to it.")
+                                .arg(output, input));
+}
 
 void writeOutput(const QString& path, bool replace, const std::function<void(const QString&)>& save)
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace emblo {
@@ -13,6 +14,10 @@ namespace emblo {
 // fails. Replacing never writes through a link at the name either: the link is
 // removed and a new file takes its place. Throws Exception naming the file.
 void writeOutput(const QString& path, bool replace, const std::function<void(const QString&)>& save);
+
+// Throws Exception when the output names one of the inputs (the same file, by device
+// and inode, whatever the names): writing it would replace what is being read.
+void refuseInputAsOutput(const QString& output, const QStringList& inputs);
 
 // The same for bytes already built. A name claimed anew is written in place, since it
 // replaces nothing; only a replaced file goes through the atomic save.

@@ -56,6 +56,7 @@ void runThumbnail(const QStringList& arguments, Console& console)
     try {
         // A thumbnail is a cache entry: file managers hand over a fresh name and
         // expect it written, so an existing file is replaced.
+        refuseInputAsOutput(files.at(1), { files.at(0) });
         writeOutputBytes(files.at(1), true, PngBytes(firstIconThumbnail(files.at(0), size)));
     } catch (const std::exception& error) {
         console.fail(files.at(0), messageOf(error));

@@ -6,9 +6,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonObject>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace emblo::test {
 namespace {
@@ -94,6 +96,41 @@ namespace {
 
     INSTANTIATE_TEST_SUITE_P(EveryWriter, OutputLink, testing::ValuesIn(kWriters),
         [](const testing::TestParamInfo<Writer>& testCase) { return std::string(testCase.param.name); });
+
+    // Every writer, given an output that is one of its inputs under the same name or
+    // another (a hard link), even with --force.
+    TEST_F(CliTest, AnOutputThatIsAnInputIsNeverWritten)
+    {
+        QFile::copy(fixturePath("pe/groups32.dll"), path("x.dll"));
+        QFile::copy(ownIcon("A.ico"), path("A.ico"));
+        QImage picture(32, 32, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(path("in.png")));
+        ASSERT_EQ(::link(QFile::encodeName(path("x.dll")).constData(), QFile::encodeName(path("x-link.png")).constData()), 0);
+        ASSERT_EQ(::link(QFile::encodeName(path("in.png")).constData(), QFile::encodeName(path("in-link.ico")).constData()), 0);
+        ASSERT_EQ(::link(QFile::encodeName(path("A.ico")).constData(), QFile::encodeName(path("A-link.icl")).constData()), 0);
+        struct Case {
+            QStringList arguments;
+            QString input;
+        };
+        const Case cases[] = {
+            { { "thumbnail", path("x.dll"), path("x.dll") }, path("x.dll") },
+            { { "thumbnail", path("x.dll"), path("x-link.png") }, path("x.dll") },
+            { { "make", "--force", path("in-link.ico"), path("in.png") }, path("in.png") },
+            { { "pack", "--force", path("A-link.icl"), path("A.ico") }, path("A.ico") },
+            { { "convert", "--force", path("x.dll"), path("x.dll") }, path("x.dll") },
+            { { "extract", "--force", "-o", folder(), path("A.ico") }, path("A.ico") },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.arguments.join(' ').toStdString());
+            const QByteArray before = readFile(c.input);
+            const ToolRun run = runTool(c.arguments);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains("is also the input " + c.input + "; it was kept and nothing was written to it."))
+                << run.err.toStdString();
+            EXPECT_EQ(readFile(c.input), before);
+        }
+    }
 
     // The signal keeps its default disposition in the child, as a shell's ulimit -f
     // leaves it; only the tool itself may decide to ignore it.
