@@ -94,8 +94,10 @@ Options:
 
 Writes the best image of the first icon of IN as a PNG picture: the smallest image
 at least SIZE pixels wide or high, scaled down smoothly to fit SIZE x SIZE, or,
-when none is that large, the largest one as it is. OUT.png is replaced if it exists. A file without icons gives exit
-status 1 and no output file. File managers run this through emblo.thumbnailer.
+when none is that large, the largest one as it is; among images of one size, the
+one with the most colours. OUT.png is replaced if it exists, unless it is IN
+itself. A file without icons gives exit status 1 and no output file. File
+managers run this through emblo.thumbnailer.
 
 Options:
   -s, --size SIZE  the width and height to fit, 1 to 1024 (default: 128)
