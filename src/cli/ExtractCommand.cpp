@@ -110,7 +110,8 @@ namespace {
         {
             const QString target = options_.folder.filePath(name);
             try {
-                refuseInputAsOutput(target, { source });
+                if (options_.force) // without it the name is claimed anew, so it is no input
+                    refuseInputAsOutput(target, { source });
                 writeOutputBytes(target, options_.force, bytes);
             } catch (const std::exception& error) {
                 console_.fail(source, messageOf(error));

@@ -5,7 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace emblo {
 
@@ -32,6 +35,22 @@ namespace {
             return false;
         if (!QFile::remove(path))
             throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+        return true;
+    }
+
+    bool writeAll(int descriptor, const QByteArray& bytes)
+    {
+        const char* data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = ::write(descriptor, data, size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            data += written;
+            left -= written;
+        }
         return true;
     }
 
@@ -79,14 +98,21 @@ void writeOutputBytes(const QString& path, bool replace, const QByteArray& bytes
         return;
     }
     // A file created here replaces nothing, so it is written in place: an atomic save
-    // would flush every one of the hundreds of files an extract writes to disk, which
-    // costs far more than the extract itself. A failed write removes the file again.
-    QFile file(path);
-    claim(file);
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
+    // would flush every one of the thousands of files an extract writes to disk, which
+    // costs far more than the extract itself. Created exclusively with the system's own
+    // calls, three a file: an extract of tiny pictures spends its time creating files.
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        QFile file(path);
+        claim(file); // throws, saying why
+        file.close();
         file.remove();
+        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+    }
+    const bool written = writeAll(descriptor, bytes);
+    if (::close(descriptor) != 0 || !written) {
+        ::unlink(name.constData());
         throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
     }
 }
