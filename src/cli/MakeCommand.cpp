@@ -107,6 +107,30 @@ namespace {
                                     .arg(request.target));
     }
 
+    // The pictures the icon is made of: those that become images as they are, and of the
+    // larger ones only the largest, the source of the sizes to make. Each input is decoded
+    // in turn and the others let go, so forty 4096-pixel inputs cost two, not forty.
+    class KeptPictures {
+    public:
+        void add(QImage picture)
+        {
+            if (picture.width() <= PngImageSide)
+                images_.push_back(std::move(picture));
+            else if (picture.width() > source_.width())
+                source_ = std::move(picture);
+        }
+        std::vector<QImage> all() &&
+        {
+            if (!source_.isNull())
+                images_.push_back(std::move(source_));
+            return std::move(images_);
+        }
+
+    private:
+        std::vector<QImage> images_;
+        QImage source_;
+    };
+
     void writeIcon(const MakeRequest& request, std::unique_ptr<TAdvancedIcon> icon)
     {
         if (!request.library) {
@@ -128,14 +152,15 @@ void runMake(const QStringList& arguments, Console& console)
     const MakeRequest& request = *parsed;
 
     // One unreadable picture spoils the icon, so nothing is written then.
-    std::vector<QImage> pictures;
+    KeptPictures kept;
     for (const QString& input : request.inputs) {
         try {
-            pictures.push_back(readInput(input, !request.sizes.empty()));
+            kept.add(readInput(input, !request.sizes.empty()));
         } catch (const std::exception& error) {
             console.fail(input, messageOf(error));
         }
     }
+    const std::vector<QImage> pictures = std::move(kept).all();
     if (console.failures() > 0) {
         console.complain(QStringLiteral("%1 was not written.").arg(request.target));
         return;

@@ -1,6 +1,7 @@
 #include "CliTestSupport.h"
 #include "MakeReaders.h"
 
+#include "platform/IconHandle.h"
 #include "platform/PngPicture.h"
 #include "shared/ColorTables.h"
 #include "shared/IconDib.h"
@@ -170,6 +171,30 @@ namespace {
         ASSERT_TRUE(process.waitForFinished(60000));
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         expectReadersSee(path("icon.ico"), { { 32, 32, fewColourArt(32) } });
+    }
+
+    // Five 4096-pixel inputs decode to 64 MB each; held together they would pass the
+    // 256 MB any command may take. Only the largest is kept as the source of the sizes.
+    TEST_F(MakeCommand, LargeInputsAreDecodedOneAtATime)
+    {
+        QStringList arguments { "make", "--sizes", "16,48", path("out.ico") };
+        for (int i = 0; i < 2; ++i) {
+            QImage picture(4096, 4096, QImage::Format_ARGB32);
+            picture.fill(qRgba(10 * i, 100, 200, 255));
+            arguments << savePng(QStringLiteral("large%1.png").arg(i), picture);
+        }
+        for (int i = 2; i < 5; ++i) {
+            ASSERT_TRUE(QFile::copy(path("large1.png"), path(QStringLiteral("large%1.png").arg(i))));
+            arguments << path(QStringLiteral("large%1.png").arg(i));
+        }
+        const ToolRun run = runToolWith(arguments, limitToolMemory);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QByteArray ico = readFile(path("out.ico"));
+        ASSERT_EQ(icoImages(ico).size(), 2u);
+        // The first of the largest inputs is the source, as before.
+        const IconHandle small = IconHandle::decode(icoImages(ico)[0].data);
+        ASSERT_FALSE(small.isNull());
+        EXPECT_EQ(small.colors().pixel(8, 8), qRgba(0, 100, 200, 255));
     }
 
     TEST_F(MakeCommand, AnExistingFileIsKeptWithoutForce)
