@@ -50,10 +50,12 @@ namespace {
     }
 
     // The most image data an encoder makes of the rows: deflate's worst case stores them
-    // with a few bytes a block, or codes each byte in 9 bits; the rest is slack.
-    uint64_t mostImageData(uint64_t rawBytes)
+    // with a few bytes a block, or codes each byte in 9 bits; an encoder that flushes
+    // after every row adds a few bytes to each, passes included; the rest is slack.
+    uint64_t mostImageData(const PngHeader& header)
     {
-        return rawBytes + rawBytes / 8 + 64 * 1024;
+        const uint64_t rawBytes = header.rawImageBytes();
+        return rawBytes + rawBytes / 8 + 32 * uint64_t(header.height) + 4096;
     }
 
 } // namespace
@@ -68,7 +70,7 @@ PngForDecoding pngForDecoding(std::span<const std::byte> bytes)
     const PngHeader header = readPngHeader(bytes);
     if (header.status != PngHeader::Status::Read)
         return {};
-    const uint64_t allowedImageData = mostImageData(header.rawImageBytes());
+    const uint64_t allowedImageData = mostImageData(header);
     QByteArray kept(reinterpret_cast<const char*>(bytes.data()), qsizetype(kSignatureSize));
     uint64_t imageData = 0;
     const bool fit = walkChunks(bytes, [&](uint32_t type, uint64_t start, uint64_t size) {

@@ -186,7 +186,8 @@ namespace {
             "image/colors_used_300.dib", "image/colors_used_ffffffff.dib", "image/compressed.dib",
             "image/colour_rows_cut_short.dib", "image/mask_missing_32bit.dib", "image/png_claims_100000.png",
             "image/png_size_differs.png", "image/png_cut_short.png", "image/png_text_claims_2gib.png",
-            "image/png_ztxt_claims_2gib.png", "image/png_itxt_claims_2gib.png"),
+            "image/png_ztxt_claims_2gib.png", "image/png_itxt_claims_2gib.png",
+            "image/png_idat_beyond_rows.png"),
         byPath);
 
     // PNG pictures made into icons (emblo-lib make, the library window's Add PNG): each is
@@ -216,8 +217,21 @@ namespace {
                 "%1 has 16 bits per channel; PNG pictures of up to 8 bits per channel are taken." },
             PngCase { "image/png_grey_alpha.png",
                 "%1 is grey with alpha, which is not taken; save it as RGBA or as grey without alpha." },
+            PngCase { "image/png_idat_beyond_rows.png",
+                "%1 is damaged: it holds more image data than its 4x4 pixels can take." },
             PngCase { "image/width_0.dib", "%1 is not a PNG picture." }),
         byFile);
+
+    // A text chunk that inflates to megabytes is no part of the picture, which reads as
+    // though the chunk were not there.
+    TEST(HostilePngText, ACompressedTextBombIsLeftOutAndThePictureReads)
+    {
+        const QString path = hostile("image/png_ztxt_bomb.png");
+        const QImage picture = LoadPngPicture(path);
+        ASSERT_EQ(picture.size(), QSize(4, 4));
+        EXPECT_TRUE(picture.text().isEmpty());
+        EXPECT_FALSE(IconHandle::decode(test::readFile(path)).isNull());
+    }
 
     // A pixel that names an entry beyond a two-entry colour table shows black, and
     // nothing beyond the table is read.
