@@ -1,7 +1,6 @@
 #include "OutputFile.h"
 
 #include "platform/Exception.h"
-#include "platform/Streams.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +53,36 @@ namespace {
         return true;
     }
 
+    // A file created here replaces nothing, so it is written in place, with three system
+    // calls: an extract of tiny pictures spends its time creating files.
+    void writeNewFile(int descriptor, const QByteArray& name, const QString& path, const QByteArray& bytes)
+    {
+        const bool written = writeAll(descriptor, bytes);
+        if (::close(descriptor) != 0 || !written) {
+            ::unlink(name.constData());
+            throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+        }
+    }
+
+    // Replaces a file in one step through a new file beside it, keeping its permissions;
+    // the old file or the whole new one is there at every moment. Not flushed to disk
+    // first: an extract with --force replaces thousands of files, and a flush each
+    // turned 2 seconds into minutes.
+    void replaceWithoutSync(const QByteArray& name, const QString& path, const QByteArray& bytes)
+    {
+        struct stat old { };
+        QByteArray temporary = name + ".XXXXXX";
+        const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+        const bool written = descriptor >= 0 && ::stat(name.constData(), &old) == 0
+            && ::fchmod(descriptor, old.st_mode & 07777) == 0 && writeAll(descriptor, bytes);
+        const bool closed = descriptor >= 0 && ::close(descriptor) == 0;
+        if (!written || !closed || ::rename(temporary.constData(), name.constData()) != 0) {
+            if (descriptor >= 0)
+                ::unlink(temporary.constData());
+            throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+        }
+    }
+
     bool sameFile(const QString& a, const QString& b)
     {
         struct stat first { };
@@ -93,28 +122,25 @@ void writeOutput(const QString& path, bool replace, const std::function<void(con
 
 void writeOutputBytes(const QString& path, bool replace, const QByteArray& bytes)
 {
-    if (replace && !dropLink(path)) {
-        SaveBytesAtomically(path, bytes);
-        return;
-    }
-    // A file created here replaces nothing, so it is written in place: an atomic save
-    // would flush every one of the thousands of files an extract writes to disk, which
-    // costs far more than the extract itself. Created exclusively with the system's own
-    // calls, three a file: an extract of tiny pictures spends its time creating files.
+    // A link at the name goes when replacing; the name is then claimed anew, so a link
+    // planted again meanwhile is refused, not followed.
+    if (replace)
+        dropLink(path);
     const QByteArray name = QFile::encodeName(path);
     const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-        QFile file(path);
-        claim(file); // throws, saying why
-        file.close();
-        file.remove();
-        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+    if (descriptor >= 0) {
+        writeNewFile(descriptor, name, path, bytes);
+        return;
     }
-    const bool written = writeAll(descriptor, bytes);
-    if (::close(descriptor) != 0 || !written) {
-        ::unlink(name.constData());
-        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+    if (errno == EEXIST && replace && !QFileInfo(path).isSymLink()) {
+        replaceWithoutSync(name, path, bytes);
+        return;
     }
+    QFile file(path);
+    claim(file); // throws, saying why
+    file.close();
+    file.remove();
+    throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
 }
 
 } // namespace emblo

@@ -20,7 +20,8 @@ void writeOutput(const QString& path, bool replace, const std::function<void(con
 void refuseInputAsOutput(const QString& output, const QStringList& inputs);
 
 // The same for bytes already built. A name claimed anew is written in place, since it
-// replaces nothing; only a replaced file goes through the atomic save.
+// replaces nothing; a replaced file is replaced in one step, but not flushed to disk
+// first, since a command may replace thousands.
 void writeOutputBytes(const QString& path, bool replace, const QByteArray& bytes);
 
 } // namespace emblo
