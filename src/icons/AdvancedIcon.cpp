@@ -73,6 +73,13 @@ bool TAdvancedIcon::LoadFromIco(const ByteSource& source, const QString& fileNam
                 QStringLiteral("The directory of %1 names its pictures more often than the "
                                "file's size allows.")
                     .arg(fileName));
+        // The pictures are read into memory, so they are held to what a file read whole
+        // may have: a sparse file claims gigabytes in a few blocks of disk.
+        if (uint64_t(pictureBytes) > MaxWholeFileBytes)
+            throw EResourceOveruse(QStringLiteral("The pictures of %1 add up to more than the %2 MB an icon file "
+                                                  "may hold.")
+                                       .arg(fileName)
+                                       .arg(MaxWholeFileBytes >> 20));
         auto picture = source.read(entry.ImageOffset, entry.Info.BytesInRes);
         if (!picture)
             throw readError();

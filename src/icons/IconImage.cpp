@@ -44,6 +44,12 @@ QByteArray TIconImage::Data() const
 {
     if (!place_.source)
         return data_;
+    // Checked before memory is sized from it: a sparse module claims gigabytes cheaply.
+    if (place_.size > MaxWholeFileBytes)
+        throw EReadError(QStringLiteral("A picture in %1 is %2 MB, more than the %3 MB a picture may have.")
+                             .arg(place_.source->name())
+                             .arg(place_.size >> 20)
+                             .arg(MaxWholeFileBytes >> 20));
     std::optional<QByteArray> bytes = place_.read();
     if (!bytes)
         throw EReadError(QStringLiteral("A picture can no longer be read from %1: the file was cut short or "

@@ -140,6 +140,33 @@ namespace {
         }
     }
 
+    // A sparse file whose directory names a picture of 3.75 GB, all of it inside the file,
+    // and a module's picture of that size: neither is read into memory.
+    TEST(EndlessFiles, APictureOfGigabytesIsRefusedBeforeItIsRead)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sparse.ico"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray directory("\0\0\1\0\1\0\x20\x20\0\0\1\0\x20\0", 14);
+        directory.append(QByteArray("\0\0\0\xF0\x16\0\0\0", 8)); // 0xF0000000 bytes at 22
+        file.write(directory);
+        ASSERT_TRUE(file.resize(qint64(4) << 30));
+        file.close();
+        TAdvancedIcon icon;
+        EXPECT_EQ(errorOf([&] { icon.LoadFromFile(path); }),
+            QStringLiteral("The pictures of %1 add up to more than the 96 MB an icon file may hold.").arg(path));
+        EXPECT_EQ(icon.Images().Count(), 0);
+
+        const auto source = FileSource::open(path);
+        ASSERT_TRUE(source);
+        TIconImageInfo info;
+        info.BytesInRes = 0xF0000000u;
+        const TIconImage image(info, ByteRange { source, 22, 0xF0000000u });
+        EXPECT_EQ(errorOf([&] { (void)image.Data(); }),
+            QStringLiteral("A picture in %1 is 3840 MB, more than the 96 MB a picture may have.").arg(path));
+    }
+
     INSTANTIATE_TEST_SUITE_P(Table, HostileIco,
         testing::Values(IcoCase { "ico/count_65535_short.ico", "Stream read error", "Stream read error" },
             IcoCase { "ico/offset_past_end.ico", "Stream read error", "Icon image is not valid" },
