@@ -66,10 +66,15 @@ namespace {
             QWidget* modal = QApplication::activeModalWidget();
             // Queued, so that this timer is free to fire in the loop the step opens.
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                refused_ = true;
                 QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
             } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                // Closed only once it has refused the name, or has stayed open for a second (a
+                // dialog that insists on an existing file stays open without a word): on a
+                // busy machine the queued accept may not have run by the next tick.
                 if (typed_) {
-                    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                    if (refused_ || ++ticksSinceTyped_ > kPatientTicks)
+                        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
                     return;
                 }
                 typed_ = true;
@@ -78,9 +83,13 @@ namespace {
             }
         }
 
+        static constexpr int kPatientTicks = 50;
+
         QString name_;
         QTimer timer_;
         bool typed_ = false;
+        bool refused_ = false;
+        int ticksSinceTyped_ = 0;
     };
 
     TEST(DialogServiceTest, AnOpenDialogInsistsOnAnExistingFileOnlyWhenAsked)
