@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
+#include <sys/stat.h>
 
 namespace emblo::test {
 namespace {
@@ -115,6 +117,47 @@ namespace {
         closeEditor();
         ASSERT_EQ(dialogs->messages.size(), 1);
         EXPECT_EQ(dialogs->messages[0].text, QStringLiteral("Unable to write to ") + unwritable);
+    }
+
+    // Names that hold no settings file: read as empty, so the window stands at its designed
+    // place, and never written over, so the device, pipe or large file stays what it was.
+    TEST_F(WindowSettingsTest, ANameThatHoldsNoSettingsFileIsNeitherReadNorReplaced)
+    {
+        ScopedScriptedDialogs dialogs;
+        const QString pipe = settingsFile() + QStringLiteral(".pipe");
+        ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QFile::remove(settingsFile());
+        ASSERT_TRUE(QFile::link(pipe, settingsFile()));
+        open();
+        EXPECT_EQ(window->pos(), kDesigned);
+        closeEditor();
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text, QStringLiteral("Unable to write to ") + settingsFile());
+        EXPECT_EQ(QFileInfo(settingsFile()).symLinkTarget(), pipe);
+        struct stat status { };
+        ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+
+        // A file of megabytes, made sparse: no settings file is that large.
+        QFile::remove(settingsFile());
+        writeSettings("[EWindow]\nLeft=50\nTop=60\n");
+        {
+            QFile large(settingsFile());
+            ASSERT_TRUE(large.resize(64 * 1024 * 1024));
+        }
+        open();
+        EXPECT_EQ(window->pos(), kDesigned);
+        closeEditor();
+        EXPECT_EQ(QFileInfo(settingsFile()).size(), 64 * 1024 * 1024);
+    }
+
+    // Reading only: a link to the endless device reads as no settings at all.
+    TEST_F(WindowSettingsTest, ALinkToAnEndlessDeviceStartsAtTheDesignedPlace)
+    {
+        QFile::remove(settingsFile());
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), settingsFile()));
+        EXPECT_EQ(open().pos(), kDesigned);
+        EmbloU::SetSettingsFileName(settingsFile() + QStringLiteral(".written")); // /dev/zero is never a target
     }
 
     TEST(SettingsFileTest, LivesBesideTheProgramOrInTheUsersConfigurationFolder)
