@@ -252,9 +252,9 @@ void TEmbloF::LoadWindowState()
         return;
     }
     // The size is fixed by the window's design; only the place is taken over, and only when
-    // the window would show on some screen there.
+    // the user could still grab the title bar there to move the window.
     const QPoint saved(placement.left, placement.top);
-    move(ShowsOnAScreen(saved, frame.size(), screenAreas()) ? saved : kDesignedPosition);
+    move(TitleBarOnAScreen(saved, frame.width(), screenAreas()) ? saved : kDesignedPosition);
 }
 
 void TEmbloF::SaveWindowState()
