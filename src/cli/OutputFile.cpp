@@ -1,10 +1,12 @@
 #include "OutputFile.h"
 
 #include "platform/Exception.h"
+#include "platform/FileErrors.h"
 #include "platform/Streams.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace emblo {
 
@@ -13,12 +15,14 @@ namespace {
     void claim(QFile& file)
     {
         const QString path = file.fileName();
+        errno = 0;
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return;
+        const int error = errno;
         if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
             throw Exception(
                 QStringLiteral("%1 already exists; it was kept (use --force to replace it).").arg(path));
-        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+        throw EFCreateError(cannotCreateMessage(path, error));
     }
 
     // A link at the output name would make the save write to wherever it points,
@@ -29,8 +33,9 @@ namespace {
     {
         if (!QFileInfo(path).isSymLink())
             return false;
+        errno = 0;
         if (!QFile::remove(path))
-            throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+            throw EFCreateError(cannotCreateMessage(path, errno));
         return true;
     }
 
@@ -65,11 +70,13 @@ void writeOutputBytes(const QString& path, bool replace, const QByteArray& bytes
     // costs far more than the extract itself. A failed write removes the file again.
     QFile file(path);
     claim(file);
+    errno = 0;
     const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const int error = errno;
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         file.remove();
-        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+        throw EFCreateError(cannotCreateMessage(path, error));
     }
 }
 

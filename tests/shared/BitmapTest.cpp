@@ -245,7 +245,7 @@ namespace {
 
         const QString impossible = folder.filePath(QStringLiteral("missing-folder/picture.bmp"));
         test::expectError<EFCreateError>(
-            [&] { bitmap.SaveToFile(impossible); }, QStringLiteral("Cannot create file %1").arg(impossible));
+            [&] { bitmap.SaveToFile(impossible); }, QStringLiteral("Cannot create file %1: there is no such folder.").arg(impossible));
     }
 
 } // namespace
