@@ -11,6 +11,7 @@
 #include "editor/WindowSettings.h"
 #include "editor/zbBitmapFX.h"
 #include "platform/Exception.h"
+#include "platform/FileErrors.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/ApplicationTitle.h"
 #include "platform/widgets/ColorPickerButton.h"
@@ -578,9 +579,9 @@ bool TEmbloF::readPictureFile(const QString& fileName, TBitmap& loaded)
             return true;
         reportUnopenedFile(fileName, SizeMustBe32Message());
     } catch (const EFOpenError&) {
-        reportUnopenedFile(fileName,
-            QFileInfo::exists(fileName) ? QStringLiteral("the file cannot be read")
-                                        : QStringLiteral("there is no such file"));
+        // The system's reason: a name over its length limit is no missing file.
+        const QString reason = openFailureReason(fileName);
+        reportUnopenedFile(fileName, reason.isEmpty() ? QStringLiteral("the file cannot be read") : reason);
     } catch (const Exception& error) {
         reportUnopenedFile(fileName, error.message());
     }
