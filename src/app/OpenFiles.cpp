@@ -55,7 +55,8 @@ namespace {
 
 } // namespace
 
-void OpenFiles(TEmbloF& editor, TEmbloLibF& library, const QStringList& fileNames, const QStringList& undecodable)
+void OpenFiles(
+    TEmbloF& editor, TEmbloLibF& library, const QStringList& fileNames, const QStringList& undecodable)
 {
     QString icon;
     QString collection;

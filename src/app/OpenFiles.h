@@ -14,8 +14,8 @@ class TEmbloLibF;
 // Names that cannot be reached as text (see CommandLine::undecodable) are reported.
 // However many names there are, a message lists a few and counts the rest, so that it
 // fits on the screen.
-void OpenFiles(TEmbloF& editor, TEmbloLibF& library, const QStringList& fileNames,
-    const QStringList& undecodable = {});
+void OpenFiles(
+    TEmbloF& editor, TEmbloLibF& library, const QStringList& fileNames, const QStringList& undecodable = {});
 
 // Files dropped on either window open as on the command line.
 void OpenDroppedFiles(TEmbloF& editor, TEmbloLibF& library);

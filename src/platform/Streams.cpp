@@ -187,7 +187,7 @@ namespace {
         if (::stat(QFile::encodeName(fileName).constData(), &status) != 0 || S_ISREG(status.st_mode))
             return;
         const QString reason = S_ISDIR(status.st_mode) ? QStringLiteral("it is a folder")
-                                                        : QStringLiteral("it is not a regular file");
+                                                       : QStringLiteral("it is not a regular file");
         throw EFCreateError(QStringLiteral("Cannot create file %1: %2.").arg(fileName, reason));
     }
 

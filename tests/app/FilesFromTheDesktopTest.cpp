@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
@@ -163,7 +163,8 @@ namespace {
         OpenFiles(*editor, *window, files, { QStringLiteral("caf\ufffd.ico") });
         ASSERT_EQ(dialogs->messages.size(), 3);
         EXPECT_EQ(dialogs->messages[0].text,
-            QStringLiteral("Cannot open file %1: Icon image is not valid.").arg(QDir::toNativeSeparators(files[0])));
+            QStringLiteral("Cannot open file %1: Icon image is not valid.")
+                .arg(QDir::toNativeSeparators(files[0])));
         QStringList named;
         for (int i = 1; i <= 5; ++i)
             named << QDir::toNativeSeparators(files[i]);
@@ -172,8 +173,9 @@ namespace {
                            "and 144 more.")
                 .arg(named.join(QStringLiteral(", "))));
         EXPECT_EQ(dialogs->messages[2].text,
-            QStringLiteral("Cannot open file caf\ufffd.ico: its name is not UTF-8 text, and Emblo reaches only "
-                           "files whose names are; rename the file to open it."));
+            QStringLiteral(
+                "Cannot open file caf\ufffd.ico: its name is not UTF-8 text, and Emblo reaches only "
+                "files whose names are; rename the file to open it."));
     }
 
     TEST_F(FilesFromTheDesktopTest, FilesDroppedOnEitherWindowOpenAsOnTheCommandLine)

@@ -160,7 +160,8 @@ namespace {
         QFile::remove(settingsFile());
         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), settingsFile()));
         EXPECT_EQ(open().pos(), kDesigned);
-        EmbloU::SetSettingsFileName(settingsFile() + QStringLiteral(".written")); // /dev/zero is never a target
+        EmbloU::SetSettingsFileName(
+            settingsFile() + QStringLiteral(".written")); // /dev/zero is never a target
     }
 
     TEST(SettingsFileTest, LivesBesideTheProgramOrInTheUsersConfigurationFolder)
@@ -216,7 +217,8 @@ namespace {
             { { std::numeric_limits<int>::min(), std::numeric_limits<int>::min() }, false },
         };
         for (const auto& c : cases)
-            EXPECT_EQ(TitleBarOnAScreen(c.topLeft, width, screens), c.placed) << c.topLeft.x() << "," << c.topLeft.y();
+            EXPECT_EQ(TitleBarOnAScreen(c.topLeft, width, screens), c.placed)
+                << c.topLeft.x() << "," << c.topLeft.y();
         EXPECT_FALSE(TitleBarOnAScreen(QPoint(0, 0), width, {}));
         // A window narrower than the grip needs all of its width on the screen.
         EXPECT_TRUE(TitleBarOnAScreen(QPoint(0, 0), 20, screens));

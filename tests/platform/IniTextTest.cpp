@@ -67,8 +67,8 @@ namespace {
         EXPECT_EQ(encodeIniText(text), QByteArray("[EWindow]\r\nLeft=22\r\n[Other]\nA=1\nB=2\r\nC=3"));
         // A line added after the unbroken last one ends it with the file's break.
         text.lines.append({ QStringLiteral("D=4"), text.lineBreak });
-        EXPECT_EQ(encodeIniText(text),
-            QByteArray("[EWindow]\r\nLeft=22\r\n[Other]\nA=1\nB=2\r\nC=3\r\nD=4\r\n"));
+        EXPECT_EQ(
+            encodeIniText(text), QByteArray("[EWindow]\r\nLeft=22\r\n[Other]\nA=1\nB=2\r\nC=3\r\nD=4\r\n"));
     }
 
     // A write that adds lines keeps the file UTF-16 and the odd byte at its end.

@@ -1,6 +1,6 @@
-#include "platform/FileErrors.h"
 #include "platform/Streams.h"
 #include "TestSupport.h"
+#include "platform/FileErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +111,8 @@ namespace {
 
         const QString unreachable = dir.filePath("no-such-folder/b.ico");
         test::expectError<EFCreateError>([&] { SaveBytesAtomically(unreachable, "x"); },
-            QStringLiteral("Cannot create file ") + unreachable + QStringLiteral(": there is no such folder."));
+            QStringLiteral("Cannot create file ") + unreachable
+                + QStringLiteral(": there is no such folder."));
     }
 
     // Each failed save says why, after the create message; what was at the name stays.
@@ -152,7 +153,8 @@ namespace {
         EXPECT_EQ(createFailureReason(ENOSPC), QStringLiteral("the disk is full"));
         EXPECT_EQ(createFailureReason(EDQUOT), QStringLiteral("the disk is full"));
         EXPECT_EQ(createFailureReason(EROFS), QStringLiteral("the folder is read-only"));
-        EXPECT_EQ(createFailureReason(EACCES), QStringLiteral("there is no permission to write in the folder"));
+        EXPECT_EQ(
+            createFailureReason(EACCES), QStringLiteral("there is no permission to write in the folder"));
         EXPECT_EQ(createFailureReason(ENXIO),
             QStringLiteral("the system reported \"%1\"").arg(QString::fromLocal8Bit(strerror(ENXIO))));
     }

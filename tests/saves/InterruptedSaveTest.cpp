@@ -100,8 +100,7 @@ namespace {
             { "BMP", [=] { return someOldFile; },
                 [](const QString& path) { patterned(700, 700).SaveToFile(path); }, kBeyondTheLimit },
             { "GIF", [=] { return someOldFile; },
-                [](const QString& path) { SaveAsGif(patterned(500, 500), path, true); },
-                kBeyondTheLimit },
+                [](const QString& path) { SaveAsGif(patterned(500, 500), path, true); }, kBeyondTheLimit },
             { "INI", [] { return iniText(40000).toUtf8(); },
                 [](const QString& path) {
                     TIniFile(path).WriteInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 42);
