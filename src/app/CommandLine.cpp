@@ -1,5 +1,10 @@
 #include "app/CommandLine.h"
 
+#include "platform/FileErrors.h"
+
+#include <QFile>
+#include <cstring>
+
 namespace emblo {
 
 CommandLine ParseCommandLine(const QStringList& arguments)
@@ -29,6 +34,30 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     else if (!line.error.isEmpty())
         line.action = CommandLine::Action::Error;
     return line;
+}
+
+CommandLine ParseSystemArguments(const QList<QByteArray>& arguments)
+{
+    QStringList texts;
+    QStringList undecodable;
+    for (const QByteArray& argument : arguments) {
+        texts << QFile::decodeName(argument);
+        if (!nameSurvivesDecoding(argument))
+            undecodable << texts.last();
+    }
+    CommandLine line = ParseCommandLine(texts);
+    for (const QString& name : undecodable)
+        if (line.files.removeOne(name))
+            line.undecodable << name;
+    return line;
+}
+
+int QtArgumentCount(int argc, const char* const argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--") == 0)
+            return i;
+    return argc;
 }
 
 QString UsageText()

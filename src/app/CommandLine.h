@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +12,23 @@ struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
     QStringList files;
+    // Names whose bytes do not survive the way to text (Latin-1 names on a UTF-8 system):
+    // as text they would name another file, so they are reported, not opened.
+    QStringList undecodable;
     QString error; // the message for Action::Error
 };
 
 // Reads the arguments after the program's name. --help and --version win wherever they
 // stand before "--"; an unknown option is an error; everything else names a file.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The same for the arguments as the system gave them.
+CommandLine ParseSystemArguments(const QList<QByteArray>& arguments);
+
+// How many of argv's entries Qt may see: those before "--". After it every argument
+// names a file, which Qt would otherwise take for its own option ("-reverse",
+// "-stylesheet F").
+int QtArgumentCount(int argc, const char* const argv[]);
 
 // The text --help prints.
 QString UsageText();

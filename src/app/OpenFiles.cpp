@@ -19,20 +19,44 @@ namespace {
         return suffix == QLatin1String("ico") || suffix == QLatin1String("bmp");
     }
 
-    void reportNotOpened(QWidget* parent, const QStringList& fileNames)
+    // A message names this many files at most; 150 names made a box taller than the
+    // screen, with its OK button out of reach.
+    constexpr qsizetype kNamesShown = 5;
+
+    // "a, b, c and 12 more".
+    QString someNames(const QStringList& fileNames)
     {
         QStringList shown;
-        for (const QString& fileName : fileNames)
+        for (const QString& fileName : fileNames.first(qMin(fileNames.size(), kNamesShown)))
             shown << QDir::toNativeSeparators(fileName);
+        QString text = shown.join(QStringLiteral(", "));
+        if (fileNames.size() > kNamesShown)
+            text += QStringLiteral(" and %1 more").arg(fileNames.size() - kNamesShown);
+        return text;
+    }
+
+    void reportNotOpened(QWidget* parent, const QStringList& fileNames)
+    {
         dialogs().message(parent, ApplicationTitle(),
             QStringLiteral("Emblo opens one icon and one library at a time; these files were not opened: %1.")
-                .arg(shown.join(QStringLiteral(", "))),
+                .arg(someNames(fileNames)),
             MessageKind::Information);
+    }
+
+    void reportUndecodable(QWidget* parent, const QStringList& fileNames)
+    {
+        const QString text = fileNames.size() == 1
+            ? QStringLiteral("Cannot open file %1: its name is not UTF-8 text, and Emblo reaches only files "
+                             "whose names are; rename the file to open it.")
+            : QStringLiteral("Cannot open the files %1: their names are not UTF-8 text, and Emblo reaches "
+                             "only files whose names are; rename the files to open them.");
+        dialogs().message(parent, ApplicationTitle(), text.arg(someNames(fileNames)), MessageKind::Warning);
     }
 
 } // namespace
 
-void OpenFiles(TEmbloF& editor, TEmbloLibF& library, const QStringList& fileNames)
+void OpenFiles(
+    TEmbloF& editor, TEmbloLibF& library, const QStringList& fileNames, const QStringList& undecodable)
 {
     QString icon;
     QString collection;
@@ -53,6 +77,8 @@ void OpenFiles(TEmbloF& editor, TEmbloLibF& library, const QStringList& fileName
     }
     if (!left.isEmpty())
         reportNotOpened(&editor, left);
+    if (!undecodable.isEmpty())
+        reportUndecodable(&editor, undecodable);
 }
 
 void OpenDroppedFiles(TEmbloF& editor, TEmbloLibF& library)

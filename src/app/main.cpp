@@ -7,16 +7,17 @@
 #include "editor/EmbloU.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ApplicationTitle.h"
+#include "platform/widgets/Guarded.h"
 
 #include <cstdio>
 
 namespace {
 
-QStringList argumentsOf(int argc, char* argv[])
+QList<QByteArray> argumentsOf(int first, int end, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    QList<QByteArray> arguments;
+    for (int i = first; i < end; ++i)
+        arguments << QByteArray(argv[i]);
     return arguments;
 }
 
@@ -31,7 +32,7 @@ int main(int argc, char* argv[])
 {
     // --help and --version answer before any window system is reached, so they work
     // without a display.
-    const emblo::CommandLine asked = emblo::ParseCommandLine(argumentsOf(argc, argv));
+    const emblo::CommandLine asked = emblo::ParseSystemArguments(argumentsOf(1, argc, argv));
     if (asked.action == emblo::CommandLine::Action::Help) {
         print(stdout, emblo::UsageText());
         return 0;
@@ -41,17 +42,28 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    emblo::Application app(argc, argv);
+    // Qt sees only what stands before "--", and takes its own options (-platform,
+    // -style ...) out of that; everything from "--" on is ours, kept as the bytes it is.
+    int qtArgc = emblo::QtArgumentCount(argc, argv);
+    const QList<QByteArray> fromDoubleDash = argumentsOf(qtArgc, argc, argv);
+    emblo::Application app(qtArgc, argv);
     emblo::Application::setApplicationName(emblo::ApplicationTitle());
-    // Qt has taken its own options (-platform, -style ...) out of the arguments by now.
-    const emblo::CommandLine line = emblo::ParseCommandLine(app.arguments().mid(1));
+    const emblo::CommandLine line
+        = emblo::ParseSystemArguments(argumentsOf(1, qtArgc, argv) + fromDoubleDash);
     if (line.action == emblo::CommandLine::Action::Error) {
         print(stderr, line.error + u'\n');
         return 2;
     }
 
-    emblo::ProgramWindows windows;
-    windows.Editor().show();
-    emblo::OpenFiles(windows.Editor(), windows.Library(), line.files);
-    return app.exec();
+    // The last resort for an error at start-up (out of memory, say): it is shown as any
+    // other error is, and the program ends rather than aborting.
+    try {
+        emblo::ProgramWindows windows;
+        windows.Editor().show();
+        emblo::OpenFiles(windows.Editor(), windows.Library(), line.files, line.undecodable);
+        return app.exec();
+    } catch (const std::exception& error) {
+        emblo::showException(error);
+        return 1;
+    }
 }

@@ -1,6 +1,9 @@
 #include "Commands.h"
 
 #include "Console.h"
+#include "platform/FileErrors.h"
+
+#include <QFile>
 
 #include <map>
 
@@ -89,6 +92,23 @@ int runTool(const QStringList& arguments)
     }
     console.endProgress();
     return console.failures() == 0 ? 0 : 1;
+}
+
+int runTool(const QList<QByteArray>& arguments)
+{
+    QStringList texts;
+    for (const QByteArray& argument : arguments) {
+        texts << QFile::decodeName(argument);
+        if (!nameSurvivesDecoding(argument)) {
+            Console console;
+            return usageError(console,
+                QStringLiteral("The name %1 is not UTF-8 text, and emblo-lib reaches only files whose names "
+                               "are; rename the file and run the command again.")
+                    .arg(texts.last()),
+                QString());
+        }
+    }
+    return runTool(texts);
 }
 
 } // namespace emblo

@@ -20,6 +20,10 @@ public:
 // returns the exit status: 0 done, 1 when a file failed, 2 for a wrong command line.
 int runTool(const QStringList& arguments);
 
+// The same for the arguments as the system gave them. A name whose bytes do not survive
+// the way to text would name another file, so the tool then refuses the command line.
+int runTool(const QList<QByteArray>& arguments);
+
 // The help text of the tool (empty command) or of one command; empty when the
 // command does not exist.
 QString helpText(const QString& command);

@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "Console.h"
+#include "InputFile.h"
 #include "OutputFile.h"
 #include "icons/IconFromPictures.h"
 #include "library/IconLibrary.h"
@@ -81,6 +82,7 @@ namespace {
     // A square picture; one larger than an icon image only when --sizes scales it down.
     QImage readInput(const QString& path, bool scaled)
     {
+        openInputFile(path); // says why a name is no readable file, as every command does
         QImage picture = LoadIconPicture(path, true);
         if (!scaled && picture.width() > PngImageSide)
             throw Exception(QStringLiteral("%1 is %2x%2 pixels; an icon image is at most %3x%3 pixels, so give "

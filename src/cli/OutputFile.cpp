@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include "platform/Exception.h"
+#include "platform/FileErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,12 +17,14 @@ namespace {
     void claim(QFile& file)
     {
         const QString path = file.fileName();
+        errno = 0;
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return;
+        const int error = errno;
         if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
             throw Exception(
                 QStringLiteral("%1 already exists; it was kept (use --force to replace it).").arg(path));
-        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+        throw EFCreateError(cannotCreateMessage(path, error));
     }
 
     // A link at the output name would make the save write to wherever it points,
@@ -32,8 +35,9 @@ namespace {
     {
         if (!QFileInfo(path).isSymLink())
             return false;
+        errno = 0;
         if (!QFile::remove(path))
-            throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+            throw EFCreateError(cannotCreateMessage(path, errno));
         return true;
     }
 
@@ -58,9 +62,11 @@ namespace {
     void writeNewFile(int descriptor, const QByteArray& name, const QString& path, const QByteArray& bytes)
     {
         const bool written = writeAll(descriptor, bytes);
+        const int writeError = errno;
         if (::close(descriptor) != 0 || !written) {
+            const int error = written ? errno : writeError;
             ::unlink(name.constData());
-            throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+            throw EFCreateError(cannotCreateMessage(path, error));
         }
     }
 
@@ -75,11 +81,16 @@ namespace {
         const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
         const bool written = descriptor >= 0 && ::stat(name.constData(), &old) == 0
             && ::fchmod(descriptor, old.st_mode & 07777) == 0 && writeAll(descriptor, bytes);
+        int error = errno;
         const bool closed = descriptor >= 0 && ::close(descriptor) == 0;
+        if (written && !closed)
+            error = errno;
         if (!written || !closed || ::rename(temporary.constData(), name.constData()) != 0) {
+            if (written && closed)
+                error = errno;
             if (descriptor >= 0)
                 ::unlink(temporary.constData());
-            throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+            throw EFCreateError(cannotCreateMessage(path, error));
         }
     }
 
@@ -132,7 +143,8 @@ void writeOutputBytes(const QString& path, bool replace, const QByteArray& bytes
         writeNewFile(descriptor, name, path, bytes);
         return;
     }
-    if (errno == EEXIST && replace && !QFileInfo(path).isSymLink()) {
+    const int openError = errno;
+    if (openError == EEXIST && replace && !QFileInfo(path).isSymLink()) {
         replaceWithoutSync(name, path, bytes);
         return;
     }
@@ -140,7 +152,7 @@ void writeOutputBytes(const QString& path, bool replace, const QByteArray& bytes
     claim(file); // throws, saying why
     file.close();
     file.remove();
-    throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+    throw EFCreateError(cannotCreateMessage(path, openError));
 }
 
 } // namespace emblo

@@ -10,5 +10,9 @@ int main(int argc, char* argv[])
     emblo::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("emblo-lib"));
-    return emblo::runTool(QCoreApplication::arguments().mid(1));
+    // argv itself: arguments() decodes names that are not UTF-8 into other names.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    return emblo::runTool(arguments);
 }

@@ -11,6 +11,7 @@
 #include "editor/WindowSettings.h"
 #include "editor/zbBitmapFX.h"
 #include "platform/Exception.h"
+#include "platform/FileErrors.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/ApplicationTitle.h"
 #include "platform/widgets/ColorPickerButton.h"
@@ -252,9 +253,9 @@ void TEmbloF::LoadWindowState()
         return;
     }
     // The size is fixed by the window's design; only the place is taken over, and only when
-    // the window would show on some screen there.
+    // the user could still grab the title bar there to move the window.
     const QPoint saved(placement.left, placement.top);
-    move(ShowsOnAScreen(saved, frame.size(), screenAreas()) ? saved : kDesignedPosition);
+    move(TitleBarOnAScreen(saved, frame.width(), screenAreas()) ? saved : kDesignedPosition);
 }
 
 void TEmbloF::SaveWindowState()
@@ -578,9 +579,9 @@ bool TEmbloF::readPictureFile(const QString& fileName, TBitmap& loaded)
             return true;
         reportUnopenedFile(fileName, SizeMustBe32Message());
     } catch (const EFOpenError&) {
-        reportUnopenedFile(fileName,
-            QFileInfo::exists(fileName) ? QStringLiteral("the file cannot be read")
-                                        : QStringLiteral("there is no such file"));
+        // The system's reason: a name over its length limit is no missing file.
+        const QString reason = openFailureReason(fileName);
+        reportUnopenedFile(fileName, reason.isEmpty() ? QStringLiteral("the file cannot be read") : reason);
     } catch (const Exception& error) {
         reportUnopenedFile(fileName, error.message());
     }

@@ -57,17 +57,19 @@ void WriteWindowPlacement(TIniFile& ini, const WindowPlacement& placement)
     ini.WriteInteger(kSection, QStringLiteral("Height"), placement.height);
 }
 
-bool ShowsOnAScreen(QPoint topLeft, QSize size, const QList<QRect>& screens)
+bool TitleBarOnAScreen(QPoint topLeft, int width, const QList<QRect>& screens)
 {
     // 64 bits: a saved position may be any 32-bit value, and left + width must not overflow.
     const qint64 left = topLeft.x();
     const qint64 top = topLeft.y();
-    const qint64 right = left + qMax(size.width(), 1);
-    const qint64 bottom = top + qMax(size.height(), 1);
+    const qint64 right = left + qMax(width, 1);
+    const qint64 gripWidth = qMin<qint64>(kTitleBarGrip.width(), right - left);
     for (const QRect& screen : screens) {
         const qint64 screenRight = qint64(screen.x()) + screen.width();
         const qint64 screenBottom = qint64(screen.y()) + screen.height();
-        if (left < screenRight && right > screen.x() && top < screenBottom && bottom > screen.y())
+        const qint64 shownWidth = qMin(right, screenRight) - qMax(left, qint64(screen.x()));
+        const bool gripHigh = top >= screen.y() && top + kTitleBarGrip.height() <= screenBottom;
+        if (gripHigh && shownWidth >= gripWidth)
             return true;
     }
     return false;

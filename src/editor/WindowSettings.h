@@ -35,7 +35,12 @@ WindowPlacement ReadWindowPlacement(const TIniFile& ini, const WindowPlacement& 
 // The first write that fails throws, and the keys after it are not written.
 void WriteWindowPlacement(TIniFile& ini, const WindowPlacement& placement);
 
-// Whether a window of that size at that place shows at least partly on one of the screens.
-bool ShowsOnAScreen(QPoint topLeft, QSize size, const QList<QRect>& screens);
+// The part of the title bar a user must reach to drag a window back: a saved position
+// that leaves less than this on every screen (after a monitor was unplugged) is not used.
+inline constexpr QSize kTitleBarGrip { 48, 24 };
+
+// Whether a window of that width at that place has a piece of its title bar of the grip's
+// size wholly on one of the screens (a window narrower than the grip needs its full width).
+bool TitleBarOnAScreen(QPoint topLeft, int width, const QList<QRect>& screens);
 
 } // namespace emblo

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/ByteSource.h"
 #include "platform/IniText.h"
 #include "platform/Streams.h"
 
@@ -49,6 +50,27 @@ namespace {
         return a.compare(b, Qt::CaseInsensitive) == 0;
     }
 
+    // A settings file holds a few lines; a larger one is something else, and reading it
+    // would cost memory out of all proportion (each line is kept apart).
+    constexpr uint64_t kLargestSettingsFile = 2 * 1024 * 1024;
+
+    // The bytes of a regular file of a settings file's size; empty for a missing or
+    // unreadable one, nothing for a device, a pipe, a folder or a file far too large.
+    std::optional<QByteArray> readSettingsBytes(const QString& fileName)
+    {
+        std::shared_ptr<const ByteSource> source;
+        try {
+            source = openSource(fileName);
+        } catch (const ENotRegularFile&) {
+            return std::nullopt;
+        } catch (const EFOpenError&) {
+            return QByteArray();
+        }
+        if (source->size() > kLargestSettingsFile)
+            return std::nullopt;
+        return source->read(0, source->size()).value_or(QByteArray());
+    }
+
 } // namespace
 
 std::optional<int> parseIniInteger(const QString& text)
@@ -74,10 +96,13 @@ std::optional<int> parseIniInteger(const QString& text)
 TIniFile::TIniFile(QString fileName)
     : fileName_(std::move(fileName))
 {
-    QFile file(fileName_);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> bytes = readSettingsBytes(fileName_);
+    if (!bytes) {
+        // Not a settings file: a device, or something far too large to be one.
+        replaceable_ = false;
         return;
-    IniText text = decodeIniText(file.readAll());
+    }
+    IniText text = decodeIniText(*bytes);
     lines_ = std::move(text.lines);
     encoding_ = text.encoding;
     lineBreak_ = text.lineBreak;
@@ -89,7 +114,7 @@ TIniFile::Position TIniFile::find(const QString& section, const QString& key) co
     Position position;
     bool inSection = false;
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        const QString trimmed = lines_[i].trimmed();
+        const QString trimmed = lines_[i].text.trimmed();
         if (isSectionHeader(trimmed)) {
             if (inSection)
                 break;
@@ -104,7 +129,7 @@ TIniFile::Position TIniFile::find(const QString& section, const QString& key) co
             continue;
         if (!trimmed.isEmpty())
             position.lastLineOfSection = i;
-        if (position.keyLine < 0 && sameName(keyOf(lines_[i]), key))
+        if (position.keyLine < 0 && sameName(keyOf(lines_[i].text), key))
             position.keyLine = i;
     }
     return position;
@@ -115,7 +140,7 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
     const Position position = find(section, key);
     if (position.keyLine < 0)
         return defaultValue;
-    return valueOf(lines_[position.keyLine]);
+    return valueOf(lines_[position.keyLine].text);
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
@@ -130,19 +155,19 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    const QStringList before = lines_;
+    const QList<IniLine> before = lines_;
     const Position position = find(section, key);
     if (position.keyLine >= 0) {
-        // Keep the key as it is spelt in the file.
-        const QString& line = lines_[position.keyLine];
-        lines_[position.keyLine] = line.left(line.indexOf(u'=')).trimmed() + u'=' + value;
+        // Keep the key as it is spelt in the file, and the line's own break.
+        QString& line = lines_[position.keyLine].text;
+        line = line.left(line.indexOf(u'=')).trimmed() + u'=' + value;
     } else if (position.sectionLine >= 0) {
-        lines_.insert(position.lastLineOfSection + 1, key + u'=' + value);
+        lines_.insert(position.lastLineOfSection + 1, newLine(key + u'=' + value));
     } else {
-        if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty())
-            lines_.append(QString());
-        lines_.append(u'[' + section + u']');
-        lines_.append(key + u'=' + value);
+        if (!lines_.isEmpty() && !lines_.last().text.trimmed().isEmpty())
+            lines_.append(newLine(QString()));
+        lines_.append(newLine(u'[' + section + u']'));
+        lines_.append(newLine(key + u'=' + value));
     }
     try {
         store();
@@ -163,9 +188,16 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+IniLine TIniFile::newLine(const QString& text) const
+{
+    return { text, lineBreak_ };
+}
+
 void TIniFile::store() const
 {
     try {
+        if (!replaceable_)
+            throw EFCreateError(QStringLiteral("Cannot create file %1").arg(fileName_));
         SaveBytesAtomically(fileName_, encodeIniText({ lines_, encoding_, lineBreak_, tail_ }));
     } catch (const EFCreateError&) {
         throw EIniFileException(

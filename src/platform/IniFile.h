@@ -19,7 +19,8 @@ public:
 // are compared without regard to case. Every write stores the whole file at once
 // (atomically), keeping all other lines exactly as they were, so a failed write leaves
 // the old file whole, and in the file's own encoding and line breaks. A missing or
-// unreadable file reads as empty.
+// unreadable file reads as empty; so does a name that is no settings file (a device,
+// a pipe, a folder, a file of megabytes), which is then never written over either.
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);
@@ -45,10 +46,12 @@ private:
     };
 
     Position find(const QString& section, const QString& key) const;
+    IniLine newLine(const QString& text) const;
     void store() const;
 
     QString fileName_;
-    QStringList lines_;
+    bool replaceable_ = true; // false when the name holds something that is no settings file
+    QList<IniLine> lines_;
     // Written back as the file was: its encoding and its line break.
     IniEncoding encoding_ = IniEncoding::Utf8;
     QString lineBreak_ = QStringLiteral("\n");

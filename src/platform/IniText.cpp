@@ -67,34 +67,57 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // Shared strings, so that a file of a million empty lines costs no million allocations.
+    const QString& breakString(QChar breakChar)
+    {
+        static const QString lf = QStringLiteral("\n");
+        static const QString cr = QStringLiteral("\r");
+        static const QString crlf = QStringLiteral("\r\n");
+        return breakChar == u'\n' ? lf : breakChar == u'\r' ? cr : crlf;
+    }
+
+    // Splits at each break, keeping the break with its line; a file with no "\n" breaks
+    // at "\r" alone.
+    QList<IniLine> splitLines(const QString& text)
+    {
+        const QChar breakChar = text.contains(u'\n') || !text.contains(u'\r') ? u'\n' : u'\r';
+        QList<IniLine> lines;
+        qsizetype start = 0;
+        while (start < text.size()) {
+            const qsizetype end = text.indexOf(breakChar, start);
+            if (end < 0) {
+                lines.append({ text.mid(start), QString() });
+                break;
+            }
+            const bool crlf = breakChar == u'\n' && end > start && text.at(end - 1) == u'\r';
+            const qsizetype textEnd = crlf ? end - 1 : end;
+            lines.append({ text.mid(start, textEnd - start), breakString(crlf ? u'\0' : breakChar) });
+            start = end + 1;
+        }
+        return lines;
+    }
+
+} // namespace
+
 IniText decodeIniText(const QByteArray& bytes)
 {
     IniText result;
-    const QString text = decode(bytes, result.encoding, result.tail);
-    if (text.contains(u'\n')) {
-        if (text.contains(QLatin1String("\r\n")))
-            result.lineBreak = QStringLiteral("\r\n");
-        result.lines = text.split(u'\n');
-        for (QString& line : result.lines)
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-    } else if (text.contains(u'\r')) {
-        result.lineBreak = QStringLiteral("\r");
-        result.lines = text.split(u'\r');
-    } else {
-        result.lines = text.split(u'\n');
-    }
-    // A final line break leaves one empty piece behind; the encoder writes it back.
-    if (!result.lines.isEmpty() && result.lines.last().isEmpty())
-        result.lines.removeLast();
+    result.lines = splitLines(decode(bytes, result.encoding, result.tail));
+    if (!result.lines.isEmpty() && !result.lines.first().lineBreak.isEmpty())
+        result.lineBreak = result.lines.first().lineBreak;
     return result;
 }
 
 QByteArray encodeIniText(const IniText& text)
 {
     QString joined;
-    for (const QString& line : text.lines)
-        joined += line + text.lineBreak;
+    for (qsizetype i = 0; i < text.lines.size(); ++i) {
+        const IniLine& line = text.lines[i];
+        const bool last = i + 1 == text.lines.size();
+        joined += line.text + (line.lineBreak.isEmpty() && !last ? text.lineBreak : line.lineBreak);
+    }
     switch (text.encoding) {
     case IniEncoding::Utf8:
         return joined.toUtf8();

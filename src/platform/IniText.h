@@ -16,11 +16,20 @@ enum class IniEncoding {
     Utf16BE,
 };
 
+// One line of a settings file and the break that ended it: files edited by hand on
+// different systems mix "\r\n" and "\n", and each line keeps its own.
+struct IniLine {
+    QString text;
+    QString lineBreak; // empty only for a last line that has none
+
+    friend bool operator==(const IniLine&, const IniLine&) = default;
+};
+
 // A settings file as lines, with its encoding and its line break.
 struct IniText {
-    QStringList lines; // without their breaks; a final break leaves no empty line
+    QList<IniLine> lines; // a final break leaves no empty line
     IniEncoding encoding = IniEncoding::Utf8;
-    QString lineBreak = QStringLiteral("\n");
+    QString lineBreak = QStringLiteral("\n"); // the file's first break, for lines added to it
     // Half a UTF-16 code unit at the end of a UTF-16 file: kept, and written last.
     QByteArray tail;
 };
@@ -32,8 +41,9 @@ struct IniText {
 // "\r\n" or "\n", or at "\r" in a file that has no "\n" at all.
 IniText decodeIniText(const QByteArray& bytes);
 
-// The bytes of the lines in the text's encoding, each followed by its line break;
-// lines untouched since decodeIniText come back byte for byte.
+// The bytes of the lines in the text's encoding, each followed by its own line break
+// (a line without one that is no longer last gets the file's); lines untouched since
+// decodeIniText come back byte for byte.
 QByteArray encodeIniText(const IniText& text);
 
 } // namespace emblo

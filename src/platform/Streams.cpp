@@ -2,11 +2,14 @@
 
 #include "ByteReader.h"
 #include "ByteSource.h"
+#include "FileErrors.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace emblo {
 
@@ -181,15 +184,35 @@ QByteArray ReadWholeFile(const QString& fileName)
     return *std::move(bytes);
 }
 
+namespace {
+
+    // A save replaces the file by renaming a new one over it, which for a device, a
+    // pipe or a folder (reached directly or through a link) would put a regular file
+    // in place of the system's own.
+    void refuseNonRegularTarget(const QString& fileName)
+    {
+        struct stat status { };
+        if (::stat(QFile::encodeName(fileName).constData(), &status) != 0 || S_ISREG(status.st_mode))
+            return;
+        const QString reason = S_ISDIR(status.st_mode) ? QStringLiteral("it is a folder")
+                                                       : QStringLiteral("it is not a regular file");
+        throw EFCreateError(QStringLiteral("Cannot create file %1: %2.").arg(fileName, reason));
+    }
+
+} // namespace
+
 void SaveBytesAtomically(const QString& fileName, const QByteArray& bytes)
 {
+    refuseNonRegularTarget(fileName);
     QSaveFile file(fileName);
     file.setDirectWriteFallback(false);
+    // Each step's errno is taken at once, before the destructor's clean-up can change it.
+    errno = 0;
     // Unbuffered, so a short write (a full disk, a file-size limit) shows in write()'s
     // count: through Qt's buffer, a small file cut short by the limit was still committed.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
         || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(fileName));
+        throw EFCreateError(cannotCreateMessage(fileName, errno));
 }
 
 } // namespace emblo

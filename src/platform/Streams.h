@@ -114,7 +114,8 @@ QByteArray ReadWholeFile(const QString& fileName);
 
 // Replaces the file with the bytes through a temporary file in the same folder and
 // a rename, so a failure leaves an existing file exactly as it was. Throws
-// EFCreateError "Cannot create file %s".
+// EFCreateError "Cannot create file %s: <why>." (a full disk, a read-only folder, no
+// such folder...); a name that holds a device, a pipe or a folder is never replaced.
 void SaveBytesAtomically(const QString& fileName, const QByteArray& bytes);
 
 } // namespace emblo

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
@@ -40,6 +41,34 @@ namespace {
         EXPECT_EQ(ParseCommandLine({ "--bogus" }).error,
             QStringLiteral("emblo: the option --bogus is not known; emblo --help lists the options."));
         EXPECT_TRUE(UsageText().startsWith(QStringLiteral("Usage: emblo [FILE...]\n")));
+    }
+
+    // Arguments as the system gives them: a Latin-1 name does not survive the way to text,
+    // so it is set apart to be reported instead of opening another file's name.
+    TEST(CommandLine, NamesThatAreNotUtf8AreSetApart)
+    {
+        const CommandLine line
+            = ParseSystemArguments({ "caf\xe9.ico", "ok.ico", "--", "-reverse", "caf\xc3\xa9.icl" });
+        EXPECT_EQ(line.action, CommandLine::Action::Run);
+        EXPECT_EQ(line.files, QStringList({ "ok.ico", "-reverse", QStringLiteral("caf\u00e9.icl") }));
+        EXPECT_EQ(line.undecodable, QStringList { QFile::decodeName("caf\xe9.ico") });
+    }
+
+    // Qt takes options such as -reverse and -stylesheet F out of what it sees; after "--"
+    // they are file names, so Qt sees only what stands before it.
+    TEST(CommandLine, QtSeesOnlyWhatStandsBeforeTheDoubleDash)
+    {
+        const struct {
+            std::vector<const char*> argv;
+            int qtCount;
+        } cases[] = {
+            { { "emblo" }, 1 },
+            { { "emblo", "-reverse", "a.ico" }, 3 },
+            { { "emblo", "--", "-reverse" }, 1 },
+            { { "emblo", "-platform", "offscreen", "--", "-stylesheet", "F", "--" }, 3 },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(QtArgumentCount(int(c.argv.size()), c.argv.data()), c.qtCount) << c.argv.size();
     }
 
     class FilesFromTheDesktopTest : public LibWindowTest {
@@ -122,6 +151,31 @@ namespace {
         EXPECT_EQ(dialogs->messages[0].text,
             QStringLiteral("Emblo opens one icon and one library at a time; these files were not opened: %1.")
                 .arg(QDir::toNativeSeparators(blue)));
+    }
+
+    // 150 names made a message box taller than the screen; a few are named and the rest
+    // counted, and names that are not UTF-8 are reported the same way.
+    TEST_F(FilesFromTheDesktopTest, ManyFilesNotOpenedAreNamedInAMessageThatFitsTheScreen)
+    {
+        QStringList files;
+        for (int i = 0; i < 150; ++i)
+            files << writeFile(QStringLiteral("bad%1.ico").arg(i), "not an icon");
+        OpenFiles(*editor, *window, files, { QStringLiteral("caf\ufffd.ico") });
+        ASSERT_EQ(dialogs->messages.size(), 3);
+        EXPECT_EQ(dialogs->messages[0].text,
+            QStringLiteral("Cannot open file %1: Icon image is not valid.")
+                .arg(QDir::toNativeSeparators(files[0])));
+        QStringList named;
+        for (int i = 1; i <= 5; ++i)
+            named << QDir::toNativeSeparators(files[i]);
+        EXPECT_EQ(dialogs->messages[1].text,
+            QStringLiteral("Emblo opens one icon and one library at a time; these files were not opened: %1 "
+                           "and 144 more.")
+                .arg(named.join(QStringLiteral(", "))));
+        EXPECT_EQ(dialogs->messages[2].text,
+            QStringLiteral(
+                "Cannot open file caf\ufffd.ico: its name is not UTF-8 text, and Emblo reaches only "
+                "files whose names are; rename the file to open it."));
     }
 
     TEST_F(FilesFromTheDesktopTest, FilesDroppedOnEitherWindowOpenAsOnTheCommandLine)

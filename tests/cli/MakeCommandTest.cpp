@@ -229,7 +229,9 @@ namespace {
             { { hostile("png_claims_100000.png") }, hostile("png_claims_100000.png"), "100000x100000" },
             { { hostile("png_16_bit.png") }, hostile("png_16_bit.png"), "16 bits per channel" },
             { { hostile("png_grey_alpha.png") }, hostile("png_grey_alpha.png"), "grey with alpha" },
-            { { path("absent.png") }, path("absent.png"), "Cannot open file" },
+            { { path("absent.png") }, path("absent.png"), "Cannot open file %1: there is no such file." },
+            { { folder() }, folder(), "Cannot open file %1: it is a folder." },
+            { { QString(5000, u'x') }, QString(5000, u'x'), ": its name is longer than the system allows." },
             { { ownIcon("A.ico") }, ownIcon("A.ico"), "not a PNG picture" },
             { { wide }, wide, "square" },
             { { huge }, huge, "--sizes" },
@@ -243,7 +245,8 @@ namespace {
                 EXPECT_EQ(run.exitCode, 1);
                 ASSERT_FALSE(run.errorLines().isEmpty());
                 EXPECT_TRUE(run.errorLines().first().contains(c.bad)) << run.err.toStdString();
-                EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+                const QString reason = c.reason.contains("%1") ? c.reason.arg(c.bad) : c.reason;
+                EXPECT_TRUE(run.err.contains(reason)) << run.err.toStdString();
                 EXPECT_FALSE(QFileInfo::exists(out));
             }
     }

@@ -145,7 +145,9 @@ namespace {
                   setrlimit(RLIMIT_FSIZE, &small);
               });
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.errorLines(), QStringList { "emblo-lib: Cannot create file " + path("out.icl") });
+        EXPECT_EQ(run.errorLines(),
+            QStringList { "emblo-lib: Cannot create file " + path("out.icl")
+                + ": it would be larger than the system allows a file to be." });
         EXPECT_EQ(readFile(path("out.icl")), old);
         EXPECT_EQ(filesIn(folder()), QStringList { "out.icl" });
     }

@@ -182,7 +182,7 @@ namespace {
         QTemporaryDir dir;
         const QString name = dir.filePath(QStringLiteral("missing/folder/a.ico"));
         test::expectError<EFCreateError>([&] { SaveEditorIcon(name, ComposeIcon(layoutPicture()), true); },
-            QStringLiteral("Cannot create file %1").arg(name));
+            QStringLiteral("Cannot create file %1: there is no such folder.").arg(name));
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
+#include <sys/stat.h>
 
 namespace emblo::test {
 namespace {
@@ -76,6 +78,9 @@ namespace {
             PlacementCase { "[EWindow]\nLeft=2147483647\nTop=2147483647\n", kDesigned },
             PlacementCase { "[EWindow]\nLeft=-2147483648\nTop=-2147483648\n", kDesigned },
             PlacementCase { "[EWindow]\nLeft=5000\nTop=5000\n", kDesigned }, // outside every screen
+            // A monitor unplugged: one pixel on the screen, the title bar out of reach.
+            PlacementCase { "[EWindow]\nLeft=-389\nTop=10\n", kDesigned },
+            PlacementCase { "[EWindow]\nLeft=10\nTop=-366\n", kDesigned },
             PlacementCase { "[EWindow]\nWidth=-7\nHeight=0x7FFFFFFF\n", kDesigned },
             PlacementCase { "\x01\x02garbage\n[EWindow\nLeft\n=3\n", kDesigned },
             PlacementCase { "[Other]\nLeft=10\nTop=10\n", kDesigned }));
@@ -117,6 +122,48 @@ namespace {
         EXPECT_EQ(dialogs->messages[0].text, QStringLiteral("Unable to write to ") + unwritable);
     }
 
+    // Names that hold no settings file: read as empty, so the window stands at its designed
+    // place, and never written over, so the device, pipe or large file stays what it was.
+    TEST_F(WindowSettingsTest, ANameThatHoldsNoSettingsFileIsNeitherReadNorReplaced)
+    {
+        ScopedScriptedDialogs dialogs;
+        const QString pipe = settingsFile() + QStringLiteral(".pipe");
+        ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QFile::remove(settingsFile());
+        ASSERT_TRUE(QFile::link(pipe, settingsFile()));
+        open();
+        EXPECT_EQ(window->pos(), kDesigned);
+        closeEditor();
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text, QStringLiteral("Unable to write to ") + settingsFile());
+        EXPECT_EQ(QFileInfo(settingsFile()).symLinkTarget(), pipe);
+        struct stat status { };
+        ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+
+        // A file of megabytes, made sparse: no settings file is that large.
+        QFile::remove(settingsFile());
+        writeSettings("[EWindow]\nLeft=50\nTop=60\n");
+        {
+            QFile large(settingsFile());
+            ASSERT_TRUE(large.resize(64 * 1024 * 1024));
+        }
+        open();
+        EXPECT_EQ(window->pos(), kDesigned);
+        closeEditor();
+        EXPECT_EQ(QFileInfo(settingsFile()).size(), 64 * 1024 * 1024);
+    }
+
+    // Reading only: a link to the endless device reads as no settings at all.
+    TEST_F(WindowSettingsTest, ALinkToAnEndlessDeviceStartsAtTheDesignedPlace)
+    {
+        QFile::remove(settingsFile());
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), settingsFile()));
+        EXPECT_EQ(open().pos(), kDesigned);
+        EmbloU::SetSettingsFileName(
+            settingsFile() + QStringLiteral(".written")); // /dev/zero is never a target
+    }
+
     TEST(SettingsFileTest, LivesBesideTheProgramOrInTheUsersConfigurationFolder)
     {
         QTemporaryDir dir;
@@ -143,16 +190,39 @@ namespace {
             qputenv("XDG_CONFIG_HOME", saved);
     }
 
-    TEST(SettingsFileTest, AWindowShowsWhenItTouchesAnyScreen)
+    // A window is placed where it was only when its title bar can still be grabbed there:
+    // after a monitor is unplugged, one pixel of it on a screen is no use.
+    TEST(SettingsFileTest, AWindowIsPlacedOnlyWhereItsTitleBarCanBeGrabbed)
     {
         const QList<QRect> screens = { QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768) };
-        const QSize size(390, 366);
-        EXPECT_TRUE(ShowsOnAScreen(QPoint(-389, -365), size, screens));
-        EXPECT_FALSE(ShowsOnAScreen(QPoint(-390, 0), size, screens));
-        EXPECT_TRUE(ShowsOnAScreen(QPoint(1800, 700), size, screens));
-        EXPECT_FALSE(ShowsOnAScreen(QPoint(1824, 0), size, screens));
-        EXPECT_FALSE(ShowsOnAScreen(QPoint(std::numeric_limits<int>::max(), 0), size, screens));
-        EXPECT_FALSE(ShowsOnAScreen(QPoint(0, 0), size, {}));
+        const int width = 390;
+        const struct {
+            QPoint topLeft;
+            bool placed;
+        } cases[] = {
+            { { 100, 100 }, true },
+            { { -389, 0 }, false }, // one pixel on the screen
+            { { -389, -365 }, false },
+            { { 0, -366 }, false }, // the title bar above every screen
+            { { 0, -1 }, false }, // a pixel row of the grip above the screen
+            { { -342, 0 }, true }, // 48 pixels of the title bar show
+            { { -343, 0 }, false }, // 47 do
+            { { 100, 576 }, true }, // the grip's 24 rows just fit
+            { { 100, 577 }, false },
+            { { 1200, 700 }, true }, // low on the taller second screen
+            { { 1777, 0 }, false }, // 47 pixels on the second screen's right edge
+            { { 1776, 0 }, true },
+            { { 780, 10 }, true }, // across both screens, the grip wholly on one
+            { { std::numeric_limits<int>::max(), 0 }, false },
+            { { std::numeric_limits<int>::min(), std::numeric_limits<int>::min() }, false },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(TitleBarOnAScreen(c.topLeft, width, screens), c.placed)
+                << c.topLeft.x() << "," << c.topLeft.y();
+        EXPECT_FALSE(TitleBarOnAScreen(QPoint(0, 0), width, {}));
+        // A window narrower than the grip needs all of its width on the screen.
+        EXPECT_TRUE(TitleBarOnAScreen(QPoint(0, 0), 20, screens));
+        EXPECT_FALSE(TitleBarOnAScreen(QPoint(-1, 0), 20, screens));
     }
 
 } // namespace

@@ -177,7 +177,8 @@ namespace {
         icon.Images().Add(
             std::make_unique<TIconImage>(TIconImageInfo { 1, 1, 0, 0, 1, 24, 48 }, solidDib(1, 1)));
         const QString path = dir.filePath("missing-folder/x.ico");
-        test::expectError<EFCreateError>([&] { icon.SaveToFile(path); }, "Cannot create file " + path);
+        test::expectError<EFCreateError>(
+            [&] { icon.SaveToFile(path); }, "Cannot create file " + path + ": there is no such folder.");
     }
 
     FakeModule moduleWithGroup(const ResourceName& name)

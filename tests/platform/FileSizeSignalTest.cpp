@@ -28,7 +28,12 @@ namespace {
             try {
                 SaveBytesAtomically(path, QByteArray(100000, 'x'));
             } catch (const EFCreateError& error) {
-                _exit(error.message() == QStringLiteral("Cannot create file %1").arg(path) ? 42 : 1);
+                _exit(error.message()
+                            == QStringLiteral("Cannot create file %1: it would be larger than the system "
+                                              "allows a file to be.")
+                                   .arg(path)
+                        ? 42
+                        : 1);
             }
             _exit(0);
         }

@@ -99,6 +99,17 @@ namespace {
         EXPECT_EQ(readText(), QByteArray("[EWindow]\r\nLeft=1\r\nTop=2\r\n"));
     }
 
+    // Untouched lines keep their own breaks in a file that mixes them; new lines take the
+    // file's first break.
+    TEST_F(IniFileTest, KeepsEachLinesBreakInAFileOfMixedBreaks)
+    {
+        writeText("[EWindow]\r\nLeft=1\r\n\r\n[Other]\nA=1\nB=2\r\n");
+        TIniFile ini(path());
+        ini.WriteInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 7);
+        ini.WriteInteger(QStringLiteral("EWindow"), QStringLiteral("Top"), 8);
+        EXPECT_EQ(readText(), QByteArray("[EWindow]\r\nLeft=7\r\nTop=8\r\n\r\n[Other]\nA=1\nB=2\r\n"));
+    }
+
     TEST_F(IniFileTest, AFailedWriteReportsTheFileAndChangesNothing)
     {
         // A folder that is a regular file cannot hold the settings file, whoever runs the test.

@@ -5,6 +5,14 @@
 namespace emblo {
 namespace {
 
+    QStringList textsOf(const IniText& text)
+    {
+        QStringList texts;
+        for (const IniLine& line : text.lines)
+            texts << line.text;
+        return texts;
+    }
+
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -40,13 +48,27 @@ namespace {
             const IniText text = decodeIniText(c.bytes);
             EXPECT_EQ(text.encoding, c.encoding);
             EXPECT_EQ(text.lineBreak, QString::fromLatin1(c.lineBreak));
-            EXPECT_EQ(text.lines, c.lines);
-            const bool endsInBreak = c.bytes.isEmpty() || c.bytes.endsWith('\n')
-                || c.bytes.endsWith(QByteArray("\n\0", 2)) || c.bytes.endsWith('\r');
-            if (endsInBreak) {
-                EXPECT_EQ(encodeIniText(text), c.bytes);
-            }
+            EXPECT_EQ(textsOf(text), c.lines);
+            EXPECT_EQ(encodeIniText(text), c.bytes);
         }
+    }
+
+    // Files edited on two systems mix their breaks; each line keeps its own, so a write
+    // that changes one line changes no other line's bytes.
+    TEST(IniText, EachLineKeepsItsOwnLineBreak)
+    {
+        const QByteArray bytes("[EWindow]\r\nLeft=1\r\n[Other]\nA=1\nB=2\r\nC=3");
+        IniText text = decodeIniText(bytes);
+        EXPECT_EQ(text.lines,
+            QList<IniLine>({ { "[EWindow]", "\r\n" }, { "Left=1", "\r\n" }, { "[Other]", "\n" },
+                { "A=1", "\n" }, { "B=2", "\r\n" }, { "C=3", "" } }));
+        EXPECT_EQ(text.lineBreak, QStringLiteral("\r\n")); // the first break, for lines added
+        text.lines[1].text = QStringLiteral("Left=22");
+        EXPECT_EQ(encodeIniText(text), QByteArray("[EWindow]\r\nLeft=22\r\n[Other]\nA=1\nB=2\r\nC=3"));
+        // A line added after the unbroken last one ends it with the file's break.
+        text.lines.append({ QStringLiteral("D=4"), text.lineBreak });
+        EXPECT_EQ(
+            encodeIniText(text), QByteArray("[EWindow]\r\nLeft=22\r\n[Other]\nA=1\nB=2\r\nC=3\r\nD=4\r\n"));
     }
 
     // A write that adds lines keeps the file UTF-16 and the odd byte at its end.
@@ -57,14 +79,14 @@ namespace {
                                                      "78");
         IniText text = decodeIniText(bytes);
         EXPECT_EQ(encodeIniText(text), bytes);
-        text.lines.append(QStringLiteral("k=1"));
+        text.lines.append({ QStringLiteral("k=1"), text.lineBreak });
         const QByteArray written = encodeIniText(text);
         EXPECT_EQ(written,
             QByteArray::fromHex("fffe"
                                 "5b005d000a00"
                                 "6b003d0031000a00"
                                 "78"));
-        EXPECT_EQ(decodeIniText(written).lines, QStringList({ "[]", "k=1" }));
+        EXPECT_EQ(textsOf(decodeIniText(written)), QStringList({ "[]", "k=1" }));
     }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "platform/Streams.h"
 #include "TestSupport.h"
+#include "platform/FileErrors.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace emblo {
 namespace {
@@ -106,7 +111,52 @@ namespace {
 
         const QString unreachable = dir.filePath("no-such-folder/b.ico");
         test::expectError<EFCreateError>([&] { SaveBytesAtomically(unreachable, "x"); },
-            QStringLiteral("Cannot create file ") + unreachable);
+            QStringLiteral("Cannot create file ") + unreachable
+                + QStringLiteral(": there is no such folder."));
+    }
+
+    // Each failed save says why, after the create message; what was at the name stays.
+    TEST(SaveBytesAtomically, AFailedSaveSaysWhy)
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("plain"), "old");
+        ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+        const QString pipe = dir.filePath("pipe");
+        ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        ASSERT_TRUE(QFile::link(pipe, dir.filePath("link-to-pipe")));
+        const struct {
+            QString name;
+            const char* reason;
+        } cases[] = {
+            { "no-such-folder/a.ico", "there is no such folder" },
+            { "plain/a.ico", "a part of its path is not a folder" },
+            { "folder", "it is a folder" },
+            { "pipe", "it is not a regular file" },
+            { "link-to-pipe", "it is not a regular file" },
+            { QString(300, u'n'), "its name is longer than the system allows" },
+        };
+        for (const auto& c : cases) {
+            const QString path = dir.filePath(c.name);
+            test::expectError<EFCreateError>([&] { SaveBytesAtomically(path, "new"); },
+                QStringLiteral("Cannot create file %1: %2.").arg(path, QLatin1String(c.reason)));
+        }
+        EXPECT_EQ(fileBytes(dir.filePath("plain")), QByteArray("old"));
+        struct stat status { };
+        ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+        EXPECT_EQ(QFileInfo(dir.filePath("link-to-pipe")).symLinkTarget(), pipe);
+    }
+
+    // Failures a test cannot bring about on demand, in the words the user reads.
+    TEST(SaveBytesAtomically, ReasonsForAFullDiskAndAReadOnlyFolder)
+    {
+        EXPECT_EQ(createFailureReason(ENOSPC), QStringLiteral("the disk is full"));
+        EXPECT_EQ(createFailureReason(EDQUOT), QStringLiteral("the disk is full"));
+        EXPECT_EQ(createFailureReason(EROFS), QStringLiteral("the folder is read-only"));
+        EXPECT_EQ(
+            createFailureReason(EACCES), QStringLiteral("there is no permission to write in the folder"));
+        EXPECT_EQ(createFailureReason(ENXIO),
+            QStringLiteral("the system reported \"%1\"").arg(QString::fromLocal8Bit(strerror(ENXIO))));
     }
 
     TEST(SaveBytesAtomically, TargetThatCannotBeReplacedStaysWhole)

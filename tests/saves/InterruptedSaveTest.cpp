@@ -78,27 +78,29 @@ namespace {
         const char* refusal; // the error of a save that cannot be stored; %1: the path
     };
 
+    const char* const kBeyondTheLimit
+        = "Cannot create file %1: it would be larger than the system allows a file to be.";
+
     std::vector<Writer> writers()
     {
         const QByteArray someOldFile = pseudoRandomBytes(3000, 99);
         return {
             { "icon .ico", [=] { return someOldFile; },
-                [](const QString& path) { bigIcon()->SaveToFile(path); }, "Cannot create file %1" },
+                [](const QString& path) { bigIcon()->SaveToFile(path); }, kBeyondTheLimit },
             { "editor .ico", [=] { return someOldFile; },
                 [](const QString& path) { SaveEditorIcon(path, ComposeIcon(patterned(32, 32)), true); },
-                "Cannot create file %1" },
+                kBeyondTheLimit },
             { ".icl", [=] { return someOldFile; },
                 [](const QString& path) {
                     TIconLibrary library;
                     library.Icons.AddIcon(QStringLiteral("big"), bigIcon());
                     library.SaveToFile(path);
                 },
-                "Cannot create file %1" },
+                kBeyondTheLimit },
             { "BMP", [=] { return someOldFile; },
-                [](const QString& path) { patterned(700, 700).SaveToFile(path); }, "Cannot create file %1" },
+                [](const QString& path) { patterned(700, 700).SaveToFile(path); }, kBeyondTheLimit },
             { "GIF", [=] { return someOldFile; },
-                [](const QString& path) { SaveAsGif(patterned(500, 500), path, true); },
-                "Cannot create file %1" },
+                [](const QString& path) { SaveAsGif(patterned(500, 500), path, true); }, kBeyondTheLimit },
             { "INI", [] { return iniText(40000).toUtf8(); },
                 [](const QString& path) {
                     TIniFile(path).WriteInteger(QStringLiteral("EWindow"), QStringLiteral("Left"), 42);
@@ -106,7 +108,7 @@ namespace {
                 "Unable to write to %1" },
             { "emblo-lib output", [=] { return someOldFile; },
                 [](const QString& path) { writeOutputBytes(path, true, pseudoRandomBytes(2000000, 7)); },
-                "Cannot create file %1" },
+                kBeyondTheLimit },
         };
     }
 

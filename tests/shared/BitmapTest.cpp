@@ -244,8 +244,8 @@ namespace {
         EXPECT_EQ(test::readFile(name), bitmap.SaveToBytes());
 
         const QString impossible = folder.filePath(QStringLiteral("missing-folder/picture.bmp"));
-        test::expectError<EFCreateError>(
-            [&] { bitmap.SaveToFile(impossible); }, QStringLiteral("Cannot create file %1").arg(impossible));
+        test::expectError<EFCreateError>([&] { bitmap.SaveToFile(impossible); },
+            QStringLiteral("Cannot create file %1: there is no such folder.").arg(impossible));
     }
 
 } // namespace

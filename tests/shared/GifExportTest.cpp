@@ -200,7 +200,7 @@ namespace {
         QTemporaryDir folder;
         const QString impossible = folder.filePath(QStringLiteral("no-folder/picture.gif"));
         test::expectError<EFCreateError>([&] { SaveAsGif(filled(2, 2, clRed), impossible, true); },
-            QStringLiteral("Cannot create file %1").arg(impossible));
+            QStringLiteral("Cannot create file %1: there is no such folder.").arg(impossible));
     }
 
     TEST(GifExport, FileNameGetsTheGifExtension)

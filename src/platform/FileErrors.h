@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace emblo {
+
+// Why a file could not be created or replaced, from the system's error number, in
+// words a user can act on ("the disk is full").
+QString createFailureReason(int error);
+
+// "Cannot create file <name>: <reason>.", the message of every save that fails.
+QString cannotCreateMessage(const QString& fileName, int error);
+
+// Why a file cannot be opened for reading: asks the system again, so the reason is
+// the one it gives now ("there is no such file", "its name is longer than the system
+// allows"); empty when it opens after all.
+QString openFailureReason(const QString& fileName);
+
+// Whether the name given as bytes (a command-line argument) survives the way to text
+// and back; one that does not, such as Latin-1 bytes, would name another file.
+bool nameSurvivesDecoding(const QByteArray& name);
+
+} // namespace emblo
