@@ -110,35 +110,34 @@ namespace {
         }
     }
 
-    TEST_F(CliTest, AModuleCutShortIsAFailureThatSaysWhere)
+    // A file list cannot read fails with a reason that says what the file is and where it
+    // went wrong: never "0 icons" with status 0.
+    TEST_F(CliTest, AFileThatCannotBeListedSaysWhatItIsAndWhere)
     {
-        const QString cut = path(QStringLiteral("cut.dll"));
-        QFile file(cut);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(readFile(fixturePath(QStringLiteral("pe/groups32.dll"))).left(0x900));
-        file.close();
-        const ToolRun run = runTool({ "list", cut });
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.errorLines(),
-            QStringList { "emblo-lib: " + cut
-                + " is not a readable 32-bit or 64-bit Windows module. The resource directory at 0xa00 lies "
-                  "beyond the end of the file (2304 bytes)." });
-        EXPECT_FALSE(run.out.contains(QStringLiteral("0 icons")));
-    }
-
-    TEST_F(CliTest, ACursorFileIsCalledOne)
-    {
-        const QString cursor = path(QStringLiteral("arrow.cur"));
-        QFile file(cursor);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("\0\0\x02\0\x01\0", 6) + QByteArray(16, '\0'));
-        file.close();
-        const ToolRun run = runTool({ "list", cursor });
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.errorLines(),
-            QStringList { "emblo-lib: " + cursor
-                + " is a cursor file; cursors are not read, only icon files, Windows modules and icon "
-                  "libraries." });
+        struct Case {
+            const char* name;
+            QByteArray bytes;
+            QString error;
+        };
+        const Case cases[] = {
+            { "cut.dll", readFile(fixturePath(QStringLiteral("pe/groups32.dll"))).left(0x900),
+                " is not a readable 32-bit or 64-bit Windows module. The resource directory at 0xa00 lies beyond "
+                "the end of the file (2304 bytes)." },
+            { "arrow.cur", QByteArray("\0\0\x02\0\x01\0", 6) + QByteArray(16, '\0'),
+                " is a cursor file; cursors are not read, only icon files, Windows modules and icon libraries." },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString file = path(QString::fromLatin1(c.name));
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+            out.close();
+            const ToolRun run = runTool({ "list", file });
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.errorLines(), QStringList { "emblo-lib: " + file + c.error });
+            EXPECT_FALSE(run.out.contains(QStringLiteral("0 icons")));
+        }
     }
 
     TEST_F(CliTest, IconsWithoutImagesAreRefusedBeforeAnythingIsWritten)
