@@ -23,8 +23,10 @@ namespace {
 
     QSize ownPictureSize(const TIconImage& image)
     {
-        if (image.HasHandle())
-            return QSize(image.GetHandle().width(), image.GetHandle().height());
+        if (image.HasHandle()) {
+            const IconHandle kept = image.GetHandle();
+            return QSize(kept.width(), kept.height());
+        }
         // As the picture's own header states it, where that is a size a handle can have.
         const std::optional<PictureHeader> stated = readPictureHeader(
             byteSpan(image.Head()), { PictureHeaderRules::Bitmaps::Info, false, IconHandle::MaxSide });
