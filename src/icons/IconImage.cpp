@@ -88,6 +88,8 @@ std::unique_ptr<TIconImage> TIconImage::CreateCopy(const TIconImage& source)
     const QByteArray bytes = source.Data();
     auto copy = std::make_unique<TIconImage>(source.info_, bytes);
     copy->handle_.keep(source.handleForCopy(bytes));
+    // The same bytes show the same when scaled down: a list need not decode the copy again.
+    copy->reduced_.keep(source.reduced_.get());
     copy->ApplySizeRule();
     return copy;
 }
@@ -132,6 +134,24 @@ IconHandle TIconImage::Decode() const
     if (!handle.isNull() || !HasData())
         return handle;
     return IconHandle::decode(Data());
+}
+
+QImage TIconImage::Reduced(QSize size) const
+{
+    const IconHandle kept = reduced_.get();
+    if (!kept.isNull() && kept.colors().size() == size)
+        return kept.colors();
+    IconHandle whole;
+    try {
+        whole = Decode();
+    } catch (const EReadError&) {
+        return {};
+    }
+    if (whole.isNull())
+        return {};
+    QImage reduced = whole.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    reduced_.keep(IconHandle::fromImage(reduced));
+    return reduced;
 }
 
 void TIconImage::Draw(TCanvas& canvas, int x, int y) const

@@ -65,6 +65,12 @@ public:
     // Throws as Data() does.
     IconHandle Decode() const;
 
+    // The picture with its transparency, smoothly scaled to the size, to show a large
+    // picture small. The last one made is kept under the budget of decoded pictures, while
+    // the whole picture decoded for it is not: a list of large pictures keeps only what it
+    // shows. Null when the bytes do not decode or can no longer be read.
+    QImage Reduced(QSize size) const;
+
     // Draws the picture with its transparency at (x, y) of the canvas, at
     // Info().Width x Info().Height (0 meaning the picture's own size).
     void Draw(TCanvas& canvas, int x, int y) const;
@@ -88,6 +94,7 @@ private:
     QByteArray data_; // the bytes, when they are in memory
     ByteRange place_; // where they lie, when they are kept in a file
     mutable KeptHandle handle_;
+    mutable KeptHandle reduced_;
 };
 
 // An image read from an .ico stream.

@@ -31,6 +31,8 @@ public:
     // The size the bytes' header claims where the decoder takes that header, read
     // without decoding anything; an empty size where decode would refuse it at once.
     static QSize claimedSize(std::span<const std::byte> bytes);
+    // A picture made otherwise (a smaller copy of a decoded one, say), drawn alpha-blended.
+    static IconHandle fromImage(QImage colors);
 
     // What a picture of the size takes once decoded: its colours at 4 bytes a pixel and its
     // mask at 1 bit, rows padded to 32 bits.

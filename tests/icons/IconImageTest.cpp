@@ -278,5 +278,19 @@ namespace {
         EXPECT_TRUE(copy->HasHandle());
     }
 
+    TEST(IconImage, AReducedPictureIsKeptWithoutTheWholeOne)
+    {
+        const TIconImage image = solidImage(64, qRgb(0, 0, 255));
+        const int64_t before = KeptHandle::heldBytes();
+        const QImage reduced = image.Reduced(QSize(16, 16));
+        ASSERT_EQ(reduced.size(), QSize(16, 16));
+        EXPECT_EQ(QColor(reduced.pixel(8, 8)), QColor(0, 0, 255));
+        EXPECT_FALSE(image.HasHandle()) << "the whole picture was decoded for it only";
+        EXPECT_EQ(KeptHandle::heldBytes() - before, int64_t(reduced.sizeInBytes()));
+        EXPECT_EQ(image.Reduced(QSize(16, 16)).cacheKey(), reduced.cacheKey()) << "kept, not made again";
+        EXPECT_EQ(image.Reduced(QSize(8, 8)).size(), QSize(8, 8));
+        EXPECT_TRUE(TIconImage().Reduced(QSize(8, 8)).isNull());
+    }
+
 } // namespace
 } // namespace emblo
