@@ -1,9 +1,13 @@
 // The library window with hostile inputs (tests/fixtures/hostile/, written by
-// make_hostile.py there): small files of pictures that decode to far more than the file.
+// make_hostile.py there): small files of pictures that decode to far more than the file,
+// and pictures too small for the text beside them.
 #include "LibWindowFixture.h"
 #include "platform/KeptHandle.h"
+#include "shared/Bitmap.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <functional>
 
 namespace emblo::test {
 namespace {
@@ -96,6 +100,56 @@ namespace {
             return std::string(file.param).find(".ico") != std::string::npos ? "one_icon_of_100"
                                                                              : "100_icons";
         });
+
+    using DrawRow = std::function<void(int index, TCanvas& canvas, const TRect& rect)>;
+
+    // The list's first two rows are as high as their text, and each drawn alone, 20 pixels
+    // down a white canvas with a lime brush, leaves everything outside its row white.
+    void expectRowsHoldTheirText(const TOwnerDrawListBox& list, const DrawRow& draw)
+    {
+        const int textHeight = QFontMetrics(ToQFont(list.CanvasFont())).height();
+        ASSERT_GT(textHeight, 5);
+        constexpr int kMargin = 20;
+        for (int i = 0; i < 2; ++i) {
+            const int height = list.ItemHeight(i);
+            EXPECT_EQ(height, textHeight) << "row " << i;
+            TBitmap picture(400, height + 2 * kMargin);
+            TCanvas& canvas = picture.Canvas();
+            canvas.Font = list.CanvasFont();
+            canvas.Brush.Color = clLime;
+            draw(i, canvas, TRect { 0, kMargin, 400, kMargin + height });
+            int ink = 0;
+            for (int y = 0; y < picture.Height(); ++y)
+                for (int x = 0; x < 400; ++x) {
+                    if (y < kMargin || y >= kMargin + height)
+                        ASSERT_EQ(canvas.Pixel(x, y), clWhite)
+                            << "text outside row " << i << " at " << x << "," << y;
+                    else if (x >= 100 && canvas.Pixel(x, y) != clLime)
+                        ++ink;
+                }
+            EXPECT_GT(ink, 0) << "row " << i << " shows its text";
+        }
+    }
+
+    // Rows of 1 x 1 pictures (8000 of them in the fixture) would be 5 pixels high, their
+    // texts running into each other.
+    TEST_F(LibWindowTest, RowsOfTinyPicturesAreTallEnoughForTheirText)
+    {
+        dialogs->openAnswers.push_back(
+            { fixturePath(QStringLiteral("hostile/ico/many_alike_pictures.ico")) });
+        window->LoadICOClick();
+        ASSERT_EQ(window->ImageList()->Count(), 8000);
+        expectRowsHoldTheirText(*window->ImageList(), [&](int i, TCanvas& canvas, const TRect& rect) {
+            window->ICOListBoxDrawItem(window->ImageList(), i, canvas, rect, {});
+        });
+
+        window->Library().Icons.AddIcon(QStringLiteral("tiny"), iconWith({ 1 }));
+        window->Library().Icons.AddIcon(QStringLiteral("tiny too"), iconWith({ 1 }));
+        window->ShowLibrary();
+        expectRowsHoldTheirText(*window->LibraryList(), [&](int i, TCanvas& canvas, const TRect& rect) {
+            window->LIBListBoxDrawItem(window->LibraryList(), i, canvas, rect, {});
+        });
+    }
 
 } // namespace
 } // namespace emblo::test
