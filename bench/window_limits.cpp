@@ -1,5 +1,5 @@
 // emblo-bench-window: the library window stepping through a file as a user would, for the
-// time and peak memory of one hostile input (bench/README.md, figure 11).
+// time and peak memory of one hostile input (bench/README.md, figure 12).
 //
 //   emblo-bench-window FILE
 //
