@@ -11,6 +11,17 @@
 
 namespace emblo {
 
+namespace {
+
+    // What the picture takes once decoded, as its header claims; 0 where the decoder
+    // refuses it unread.
+    int64_t claimedBytes(const QByteArray& bytes)
+    {
+        return IconHandle::bytesFor(IconHandle::claimedSize(byteSpan(bytes)));
+    }
+
+} // namespace
+
 TIconImage::TIconImage(const TIconImageInfo& info, QByteArray data)
 {
     SetPicture(info, std::move(data));
@@ -82,36 +93,76 @@ std::unique_ptr<TIconImage> TIconImage::CreateCopy(const TIconImage& source)
     // Read once: a picture kept in its file is decoded from the same bytes it is copied from.
     const QByteArray bytes = source.Data();
     auto copy = std::make_unique<TIconImage>(source.info_, bytes);
-    if (source.handle_.isNull() && source.HasData())
-        source.handle_ = IconHandle::decode(bytes);
-    copy->handle_ = source.handle_;
+    copy->handle_.keep(source.handleForCopy(bytes));
+    // The same bytes show the same when scaled down: a list need not decode the copy again.
+    copy->reduced_.keep(source.reduced_.get());
     copy->ApplySizeRule();
     return copy;
 }
 
-const IconHandle& TIconImage::GetHandle() const
+IconHandle TIconImage::handleForCopy(const QByteArray& bytes) const
 {
-    if (handle_.isNull() && HasData()) {
-        // Drawing goes on without a picture the file no longer holds; saving, copying
-        // and exporting read through Data() and say so.
-        try {
-            handle_ = IconHandle::decode(Data());
-        } catch (const EReadError&) {
-        }
+    IconHandle handle = handle_.get();
+    if (!handle.isNull() || !HasData())
+        return handle;
+    // Selecting an icon copies all its pictures. Decoding them all would cost time and, for
+    // many large ones, drop at once what was decoded before: where the source's and the
+    // copy's pictures do not fit beside those kept, each is decoded when it is drawn.
+    if (!KeptHandle::fitsAsItIs(2 * claimedBytes(bytes)))
+        return {};
+    handle = IconHandle::decode(bytes);
+    handle_.keep(handle);
+    return handle;
+}
+
+IconHandle TIconImage::GetHandle() const
+{
+    IconHandle handle = handle_.get();
+    if (!handle.isNull() || !HasData())
+        return handle;
+    // Drawing goes on without a picture the file no longer holds; saving, copying and
+    // exporting read through Data() and say so.
+    try {
+        const QByteArray bytes = Data();
+        // Room first, so that the picture decoded now does not come on top of a full budget.
+        KeptHandle::makeRoom(claimedBytes(bytes));
+        handle = IconHandle::decode(bytes);
+    } catch (const EReadError&) {
+        return {};
     }
-    return handle_;
+    handle_.keep(handle);
+    return handle;
 }
 
 IconHandle TIconImage::Decode() const
 {
-    if (!handle_.isNull() || !HasData())
-        return handle_;
+    IconHandle handle = handle_.get();
+    if (!handle.isNull() || !HasData())
+        return handle;
     return IconHandle::decode(Data());
+}
+
+QImage TIconImage::Reduced(QSize size) const
+{
+    const IconHandle kept = reduced_.get();
+    if (!kept.isNull() && kept.colors().size() == size)
+        return kept.colors();
+    IconHandle whole;
+    try {
+        whole = Decode();
+    } catch (const EReadError&) {
+        return {};
+    }
+    if (whole.isNull())
+        return {};
+    QImage reduced = whole.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    reduced_.keep(IconHandle::fromImage(reduced));
+    return reduced;
 }
 
 void TIconImage::Draw(TCanvas& canvas, int x, int y) const
 {
-    const IconHandle& handle = GetHandle();
+    const IconHandle handle = GetHandle();
     if (handle.isNull())
         return;
     // An entry holds only the low 8 bits of each side: where they are the picture's own,

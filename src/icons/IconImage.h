@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ByteSource.h"
-#include "platform/IconHandle.h"
 #include "platform/IconTypes.h"
+#include "platform/KeptHandle.h"
 #include "platform/ResourceModule.h"
 
 #include <QByteArray>
@@ -18,6 +18,8 @@ class TStream;
 // that is kept open where they lie; the 12 bytes describing them; and a handle
 // decoded from the bytes on first use (drawing, copying or asking for it), so reading
 // files never decodes pictures, and a library's pictures stay in its file until used.
+// Decoded handles count against the process's budget of decoded pictures (KeptHandle):
+// past it, the handles used least recently are dropped and made again when next used.
 //
 // The picture bytes are exactly Info().BytesInRes long: where a source gave more
 // bytes than its entry counts, the rest is fill and is dropped; where it gave fewer,
@@ -39,7 +41,8 @@ public:
 
     // A deep copy, always a plain TIconImage: the same bytes and Info (width and
     // height by the size rule), and its own copy of the source's handle, which is
-    // made on the source first if it had none.
+    // made on the source first if it had none. Where making it would take the decoded
+    // pictures past their budget, neither image decodes now; each does when first used.
     static std::unique_ptr<TIconImage> CreateCopy(const TIconImage& source);
 
     const TIconImageInfo& Info() const { return info_; }
@@ -52,14 +55,21 @@ public:
     QByteArray Head() const;
     bool HasData() const { return info_.BytesInRes > 0; }
 
-    // The decoded picture, made now if none was made yet. A null handle when the
-    // bytes do not decode or can no longer be read; the next call tries again.
-    const IconHandle& GetHandle() const;
-    bool HasHandle() const { return !handle_.isNull(); }
+    // The decoded picture, made now if none is kept (none was made yet, or the budget
+    // dropped it). A null handle when the bytes do not decode or can no longer be read;
+    // the next call tries again.
+    IconHandle GetHandle() const;
+    bool HasHandle() const { return handle_.holds(); }
     // The decoded picture for one use (exporting, say): the kept handle when there is
     // one, else one made now and not kept, so pictures used once do not pile up.
     // Throws as Data() does.
     IconHandle Decode() const;
+
+    // The picture with its transparency, smoothly scaled to the size, to show a large
+    // picture small. The last one made is kept under the budget of decoded pictures, while
+    // the whole picture decoded for it is not: a list of large pictures keeps only what it
+    // shows. Null when the bytes do not decode or can no longer be read.
+    QImage Reduced(QSize size) const;
 
     // Draws the picture with its transparency at (x, y) of the canvas, at
     // Info().Width x Info().Height (0 meaning the picture's own size).
@@ -77,10 +87,14 @@ protected:
     void SetPicture(const TIconImageInfo& info, ByteRange place);
 
 private:
+    // The source's handle for a copy of it; see CreateCopy.
+    IconHandle handleForCopy(const QByteArray& bytes) const;
+
     TIconImageInfo info_;
     QByteArray data_; // the bytes, when they are in memory
     ByteRange place_; // where they lie, when they are kept in a file
-    mutable IconHandle handle_;
+    mutable KeptHandle handle_;
+    mutable KeptHandle reduced_;
 };
 
 // An image read from an .ico stream.

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QShowEvent>
 
@@ -230,9 +231,12 @@ namespace {
             (text.blue() + base.blue()) / 2);
     }
 
-    int heightOf(const TIconImage& image)
+    // The picture's height and 4, or the text's height where that is more: rows of tiny
+    // pictures (1x1) would otherwise be 5 pixels high and their texts overlap.
+    int heightOf(const TIconImage& image, const TOwnerDrawListBox& list)
     {
-        return ListPictureSize(image).height() + 4;
+        const int textHeight = QFontMetrics(ToQFont(list.CanvasFont())).height();
+        return std::max(ListPictureSize(image).height() + 4, textHeight);
     }
 
 } // namespace
@@ -240,13 +244,13 @@ namespace {
 void TEmbloLibF::LIBListBoxMeasureItem(TOwnerDrawListBox* list, int index, int& height)
 {
     if (const TIconImage* image = firstImageOfItem(*IconLib, list, index))
-        height = heightOf(*image);
+        height = heightOf(*image, *list);
 }
 
-void TEmbloLibF::ICOListBoxMeasureItem(TOwnerDrawListBox*, int index, int& height)
+void TEmbloLibF::ICOListBoxMeasureItem(TOwnerDrawListBox* list, int index, int& height)
 {
     if (const TIconImage* image = imageAt(*CurrentIcon, index))
-        height = heightOf(*image);
+        height = heightOf(*image, *list);
 }
 
 void TEmbloLibF::LIBListBoxDrawItem(

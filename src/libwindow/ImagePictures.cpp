@@ -23,8 +23,10 @@ namespace {
 
     QSize ownPictureSize(const TIconImage& image)
     {
-        if (image.HasHandle())
-            return QSize(image.GetHandle().width(), image.GetHandle().height());
+        if (image.HasHandle()) {
+            const IconHandle kept = image.GetHandle();
+            return QSize(kept.width(), kept.height());
+        }
         // As the picture's own header states it, where that is a size a handle can have.
         const std::optional<PictureHeader> stated = readPictureHeader(
             byteSpan(image.Head()), { PictureHeaderRules::Bitmaps::Info, false, IconHandle::MaxSide });
@@ -51,7 +53,10 @@ ItemPlacement PlaceListItem(const TRect& rect, QSize imageSize, int textHeight)
     // Integer division in C++ truncates toward zero, as the column rule wants.
     const int imageLeft = rect.Left + (kColumnWidth - imageSize.width()) / 2;
     const int imageTop = rect.Top + kImageTop;
-    const int textTop = imageTop + (imageSize.height() - textHeight) / 2;
+    int textTop = imageTop + (imageSize.height() - textHeight) / 2;
+    // Text taller than a small picture would stick out of the row: centred on the row.
+    if (textTop < rect.Top || textTop + textHeight > rect.Bottom)
+        textTop = rect.Top + (rect.Bottom - rect.Top - textHeight) / 2;
     return { QPoint(imageLeft, imageTop), QPoint(rect.Left + kTextLeft, textTop) };
 }
 

@@ -17,8 +17,10 @@ class TIconImage;
 QSize ImageDisplaySize(const TIconImage& image);
 
 // Where an owner-drawn list item puts its picture and its text: the picture centred in a
-// 60-pixel column at top + 2, the text at left + 100, centred on the picture's height.
-// Both divisions truncate toward zero, so a picture wider than 60 starts left of the item.
+// 60-pixel column at top + 2, the text at left + 100, centred on the picture's height, or
+// on the item's where it would otherwise reach beyond the item (text taller than a tiny
+// picture). The divisions truncate toward zero, so a picture wider than 60 starts left of
+// the item.
 struct ItemPlacement {
     QPoint image;
     QPoint text;

@@ -41,10 +41,9 @@ void DrawListPicture(const TIconImage& image, TCanvas& canvas, int x, int y)
         return;
     }
     const QSize size = inListSize(displaySize);
-    const IconHandle& handle = image.GetHandle();
-    if (handle.isNull())
+    const QImage scaled = image.Reduced(size);
+    if (scaled.isNull())
         return;
-    const QImage scaled = handle.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     TBitmap& bitmap = canvas.Bitmap();
     {
         QPainter painter(&bitmap.Image());

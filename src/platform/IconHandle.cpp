@@ -74,4 +74,12 @@ QImage IconHandle::toImage() const
     return image;
 }
 
+IconHandle IconHandle::fromImage(QImage colors)
+{
+    IconHandle handle;
+    handle.colors_ = std::move(colors);
+    handle.alphaBlended_ = true;
+    return handle;
+}
+
 } // namespace emblo

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace emblo {
@@ -30,6 +31,18 @@ public:
     // The size the bytes' header claims where the decoder takes that header, read
     // without decoding anything; an empty size where decode would refuse it at once.
     static QSize claimedSize(std::span<const std::byte> bytes);
+    // A picture made otherwise (a smaller copy of a decoded one, say), drawn alpha-blended.
+    static IconHandle fromImage(QImage colors);
+
+    // What a picture of the size takes once decoded: its colours at 4 bytes a pixel and its
+    // mask at 1 bit, rows padded to 32 bits.
+    static int64_t bytesFor(QSize size)
+    {
+        return size.isEmpty()
+            ? 0
+            : (4 * int64_t(size.width()) + (int64_t(size.width()) + 31) / 32 * 4) * size.height();
+    }
+    int64_t byteCount() const { return int64_t(colors_.sizeInBytes()) + int64_t(mask_.sizeInBytes()); }
 
     bool isNull() const { return colors_.isNull(); }
     int width() const { return colors_.width(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Exception.h"
+#include "platform/KeptHandle.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -11,6 +12,21 @@
 #include <utility>
 
 namespace emblo::test {
+
+// The process's budget of decoded pictures for one test; the one before comes back after.
+class ScopedDecodeBudget {
+public:
+    explicit ScopedDecodeBudget(int64_t bytes)
+        : before_(KeptHandle::setBudget(bytes))
+    {
+    }
+    ~ScopedDecodeBudget() { KeptHandle::setBudget(before_); }
+    ScopedDecodeBudget(const ScopedDecodeBudget&) = delete;
+    ScopedDecodeBudget& operator=(const ScopedDecodeBudget&) = delete;
+
+private:
+    int64_t before_;
+};
 
 // Path of a file under tests/fixtures.
 QString fixturePath(const QString& relative);

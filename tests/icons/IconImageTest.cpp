@@ -237,5 +237,60 @@ namespace {
         EXPECT_EQ(pixelsAt(bitmap, 0, 0), std::vector<TColor>(4, clWhite));
     }
 
+    TIconImage solidImage(int side, QRgb color)
+    {
+        const QByteArray bytes = solidDib(side, side, color);
+        return TIconImage(
+            TIconImageInfo { uint8_t(side), uint8_t(side), 0, 0, 1, 24, uint32_t(bytes.size()) }, bytes);
+    }
+
+    TEST(IconImage, AHandleTheBudgetDroppedIsMadeAgainWhenDrawn)
+    {
+        const TIconImage red = solidImage(16, qRgb(255, 0, 0));
+        const TIconImage blue = solidImage(16, qRgb(0, 0, 255));
+        const ScopedDecodeBudget budget(IconHandle::bytesFor(QSize(16, 16))); // room for one
+        TBitmap bitmap(16, 16);
+        red.Draw(bitmap.Canvas(), 0, 0);
+        EXPECT_TRUE(red.HasHandle());
+        blue.Draw(bitmap.Canvas(), 0, 0);
+        EXPECT_TRUE(blue.HasHandle());
+        EXPECT_FALSE(red.HasHandle()) << "the one used least recently goes";
+        EXPECT_EQ(bitmap.Canvas().Pixel(5, 5), clBlue);
+        red.Draw(bitmap.Canvas(), 0, 0);
+        EXPECT_EQ(bitmap.Canvas().Pixel(5, 5), clRed);
+        EXPECT_TRUE(red.HasHandle());
+        EXPECT_FALSE(blue.HasHandle());
+    }
+
+    TEST(IconImage, CopiesThatWouldPassTheBudgetDecodeWhenFirstDrawn)
+    {
+        const TIconImage source = solidImage(16, qRgb(0, 255, 0));
+        // Room for the picture once, not for the source's and the copy's.
+        const ScopedDecodeBudget budget(IconHandle::bytesFor(QSize(16, 16)) * 3 / 2);
+        const auto copy = TIconImage::CreateCopy(source);
+        EXPECT_FALSE(source.HasHandle());
+        EXPECT_FALSE(copy->HasHandle());
+        EXPECT_EQ(copy->Data(), source.Data());
+        EXPECT_EQ(copy->Info(), source.Info());
+        TBitmap bitmap(16, 16);
+        copy->Draw(bitmap.Canvas(), 0, 0);
+        EXPECT_EQ(bitmap.Canvas().Pixel(8, 8), clLime);
+        EXPECT_TRUE(copy->HasHandle());
+    }
+
+    TEST(IconImage, AReducedPictureIsKeptWithoutTheWholeOne)
+    {
+        const TIconImage image = solidImage(64, qRgb(0, 0, 255));
+        const int64_t before = KeptHandle::heldBytes();
+        const QImage reduced = image.Reduced(QSize(16, 16));
+        ASSERT_EQ(reduced.size(), QSize(16, 16));
+        EXPECT_EQ(QColor(reduced.pixel(8, 8)), QColor(0, 0, 255));
+        EXPECT_FALSE(image.HasHandle()) << "the whole picture was decoded for it only";
+        EXPECT_EQ(KeptHandle::heldBytes() - before, int64_t(reduced.sizeInBytes()));
+        EXPECT_EQ(image.Reduced(QSize(16, 16)).cacheKey(), reduced.cacheKey()) << "kept, not made again";
+        EXPECT_EQ(image.Reduced(QSize(8, 8)).size(), QSize(8, 8));
+        EXPECT_TRUE(TIconImage().Reduced(QSize(8, 8)).isNull());
+    }
+
 } // namespace
 } // namespace emblo

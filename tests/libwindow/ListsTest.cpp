@@ -84,6 +84,10 @@ namespace {
             { { 0, 0, 249, 20 }, 16, 21, { 22, 2 }, { 100, 0 } },
             // An odd width: (60 - 45) / 2 = 7.
             { { 0, 0, 249, 49 }, 45, 16, { 7, 2 }, { 100, 16 } },
+            // Centred on a 1-pixel picture, the text would start 5 above the item: it is
+            // centred on the item instead.
+            { { 0, 0, 249, 16 }, 1, 16, { 29, 2 }, { 100, 0 } },
+            { { 0, 30, 249, 50 }, 1, 16, { 29, 32 }, { 100, 32 } },
         };
         for (const Case& c : cases) {
             const ItemPlacement at = PlaceListItem(c.rect, QSize(c.side, c.side), c.textHeight);
