@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <functional>
 
 namespace emblo::test {
 namespace {
@@ -317,7 +318,7 @@ namespace {
             dialogs->messages.clear();
             dialogs->openAnswers.push_back({ png });
 
-            (window->*c.click)();
+            std::invoke(c.click, window);
             EXPECT_EQ(window->Library().Icons.Icon(1)->Images().Count(), 3) << "the icon lost its images";
             EXPECT_FALSE(window->isWindowModified());
             ASSERT_EQ(dialogs->messages.size(), c.says ? 1u : 0u);
