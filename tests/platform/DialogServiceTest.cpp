@@ -48,8 +48,11 @@ namespace {
         EXPECT_EQ(dialogs->openWasMultiple, QList<bool>({ true }));
     }
 
-    // Answers the file dialog the Qt service shows by typing a name and pressing Open, and
-    // dismisses whatever the dialog puts up instead of closing.
+    // Answers the file dialog the Qt service shows by typing a name and pressing Open, as
+    // often as it takes, and cancels it once it has refused the name: it says so in a box,
+    // or (insisting on an existing file) stays open through every try. The dialog fills
+    // its view of the folder in the background, which on a busy machine can undo what was
+    // typed, so one try is not enough.
     class TypeIntoFileDialog : public QObject {
     public:
         explicit TypeIntoFileDialog(QString name)
@@ -69,27 +72,22 @@ namespace {
                 refused_ = true;
                 QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
             } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                // Closed only once it has refused the name, or has stayed open for a second (a
-                // dialog that insists on an existing file stays open without a word): on a
-                // busy machine the queued accept may not have run by the next tick.
-                if (typed_) {
-                    if (refused_ || ++ticksSinceTyped_ > kPatientTicks)
-                        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                if (refused_ || tries_ >= kTries) {
+                    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
                     return;
                 }
-                typed_ = true;
+                ++tries_;
                 dialog->selectFile(name_);
                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             }
         }
 
-        static constexpr int kPatientTicks = 50;
+        static constexpr int kTries = 25;
 
         QString name_;
         QTimer timer_;
-        bool typed_ = false;
         bool refused_ = false;
-        int ticksSinceTyped_ = 0;
+        int tries_ = 0;
     };
 
     TEST(DialogServiceTest, AnOpenDialogInsistsOnAnExistingFileOnlyWhenAsked)
