@@ -12,6 +12,20 @@
 namespace emblo::test {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory aside for a while, so the peak there says nothing
+    // of what the window keeps.
+    constexpr bool kPeakShowsWhatIsKept = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool kPeakShowsWhatIsKept = false;
+#else
+    constexpr bool kPeakShowsWhatIsKept = true;
+#endif
+#else
+    constexpr bool kPeakShowsWhatIsKept = true;
+#endif
+
     // The peak resident memory of this process so far, in bytes (VmHWM).
     int64_t peakResidentBytes()
     {
@@ -91,7 +105,9 @@ namespace {
         }
         EXPECT_EQ(images, 100);
         // Keeping every picture decoded takes 1.7 GB here.
-        EXPECT_LE(peakResidentBytes() - start, kBudget + kOnePictureAtWork);
+        if (kPeakShowsWhatIsKept) {
+            EXPECT_LE(peakResidentBytes() - start, kBudget + kOnePictureAtWork);
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P(HostileFiles, LargePictures,
