@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "platform/ByteReader.h"
+#include "platform/IconHandle.h"
 #include "platform/Streams.h"
 
 #include <QDir>
@@ -10,6 +12,13 @@
 #include <unistd.h>
 
 namespace emblo::fuzz {
+
+bool PixelBudget::take(const QByteArray& head)
+{
+    const QSize claimed = IconHandle::claimedSize(byteSpan(head));
+    left_ -= int64_t(claimed.width()) * claimed.height();
+    return left_ >= 0;
+}
 
 namespace {
 

@@ -22,6 +22,18 @@ QString writeInput(const QByteArray& bytes, const QString& suffix);
 // A path in the same private folder for outputs.
 QString scratchPath(const QString& name);
 
+// A window decodes the rows it shows, not every picture of a file. Within this budget of
+// decoded pixels every kind of picture is still decoded, but a file that names one
+// 2048-pixel picture a hundred times cannot time the run out.
+class PixelBudget {
+public:
+    // Whether the picture whose first bytes these are may still be decoded; counts it.
+    bool take(const QByteArray& head);
+
+private:
+    int64_t left_ = int64_t(4) * 2048 * 2048;
+};
+
 // Stops the run with a message the fuzzer reports as a crash; for broken
 // round-trip properties, which no sanitizer would notice.
 [[noreturn]] void fail(const char* what);

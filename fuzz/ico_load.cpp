@@ -5,9 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "icons/AdvancedIcon.h"
-#include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
-#include "platform/IconHandle.h"
 #include "platform/Streams.h"
 #include "shared/Bitmap.h"
 
@@ -15,19 +13,13 @@ using namespace emblo;
 
 namespace {
 
-// A window decodes the rows it shows, not every picture of a file. Within a budget of
-// decoded pixels every kind of picture is still drawn, but a file that names one
-// 2048-pixel picture a hundred times cannot time the run out.
 void drawAll(const TAdvancedIcon& icon)
 {
-    constexpr int64_t kPixelBudget = int64_t(4) * 2048 * 2048;
-    int64_t pixels = 0;
+    fuzz::PixelBudget budget;
     TBitmap canvas(64, 64);
     for (uint16_t i = 0; i < icon.Images().Count(); ++i) {
         const TIconImage& image = *icon.Images().Get(i);
-        const QSize claimed = IconHandle::claimedSize(byteSpan(image.Head()));
-        pixels += int64_t(claimed.width()) * claimed.height();
-        if (pixels <= kPixelBudget)
+        if (budget.take(image.Head()))
             image.Draw(canvas.Canvas(), 8, 8);
     }
 }

@@ -41,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Exception&) {
         return 0; // a group naming a missing icon, or overuse: the whole load fails cleanly
     }
+    fuzz::PixelBudget budget;
     for (const NamedIcon& named : reader.Icons)
         for (uint16_t i = 0; i < named.icon->Images().Count(); ++i)
-            named.icon->Images().Get(i)->GetHandle();
+            if (const TIconImage& image = *named.icon->Images().Get(i); budget.take(image.Head()))
+                image.GetHandle();
     return 0;
 }
