@@ -76,22 +76,23 @@ namespace {
     // turned 2 seconds into minutes.
     void replaceWithoutSync(const QByteArray& name, const QString& path, const QByteArray& bytes)
     {
-        struct stat old { };
         QByteArray temporary = name + ".XXXXXX";
         const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-        const bool written = descriptor >= 0 && ::stat(name.constData(), &old) == 0
-            && ::fchmod(descriptor, old.st_mode & 07777) == 0 && writeAll(descriptor, bytes);
-        int error = errno;
-        const bool closed = descriptor >= 0 && ::close(descriptor) == 0;
-        if (written && !closed)
-            error = errno;
-        if (!written || !closed || ::rename(temporary.constData(), name.constData()) != 0) {
-            if (written && closed)
-                error = errno;
-            if (descriptor >= 0)
-                ::unlink(temporary.constData());
+        if (descriptor < 0)
+            throw EFCreateError(cannotCreateMessage(path, errno));
+        const auto fail = [&](int error) {
+            ::unlink(temporary.constData());
             throw EFCreateError(cannotCreateMessage(path, error));
+        };
+        struct stat old { };
+        if (::stat(name.constData(), &old) != 0 || ::fchmod(descriptor, old.st_mode & 07777) != 0
+            || !writeAll(descriptor, bytes)) {
+            const int error = errno;
+            ::close(descriptor);
+            fail(error);
         }
+        if (::close(descriptor) != 0 || ::rename(temporary.constData(), name.constData()) != 0)
+            fail(errno);
     }
 
     bool sameFile(const QString& a, const QString& b)
