@@ -10,13 +10,15 @@ shift || true
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
+  libimagequant-dev
   libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   icoutils giflib-tools hyperfine time python3-pil python3-icoextract
   clang libclang-rt-14-dev
   xvfb xdotool desktop-file-utils
+  appstream dpkg-dev file parallel
 )
 
 missing=()
