@@ -2,23 +2,60 @@
 #include "platform/FileSizeSignal.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QThreadPool>
+#include <memory>
+
+namespace {
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// The font database asks for the runtime folder, which a command run from a script or a
+// file manager need not have; that is no failure of any file, so it is not reported.
+void dropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    qtDefaultHandler(type, context, message);
+}
+
+// make renders SVG drawings, whose text needs the fonts only a QGuiApplication gives;
+// the minimal platform gives them without a display. The other commands keep the
+// lighter core application, so thumbnails start fast.
+std::unique_ptr<QCoreApplication> applicationFor(int& argc, char* argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "make") == 0) {
+        static char platformOption[] = "-platform";
+        static char platformName[] = "offscreen";
+        static char* qtArguments[] = { argv[0], platformOption, platformName, nullptr };
+        static int qtCount = 3;
+        qtDefaultHandler = qInstallMessageHandler(dropRuntimeFolderWarning);
+        // What Qt SVG cannot draw of a drawing is left out, as every SVG viewer does.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.svg.warning=false"));
+        return std::make_unique<QGuiApplication>(qtCount, qtArguments);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+} // namespace
 
 // emblo-lib: the command-line librarian. No window code is linked, so it runs
 // where no display exists (file managers call it for thumbnails).
 int main(int argc, char* argv[])
 {
     emblo::ignoreFileSizeSignal();
-    QCoreApplication app(argc, argv);
+    // argv itself, taken before Qt sees it: arguments() decodes names that are not UTF-8
+    // into other names.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    const std::unique_ptr<QCoreApplication> app = applicationFor(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("emblo-lib"));
     // Qt scales pictures on a thread per core, each with a stack of the system's default
     // size (8 MB); on many cores those stacks alone pass the 256 MB a command may take,
     // a thread then fails to start and the scaling waits for it forever. Its work is
     // shallow, so a small stack is plenty.
     QThreadPool::globalInstance()->setStackSize(256 * 1024);
-    // argv itself: arguments() decodes names that are not UTF-8 into other names.
-    QList<QByteArray> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QByteArray(argv[i]);
     return emblo::runTool(arguments);
 }

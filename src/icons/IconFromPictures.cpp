@@ -2,9 +2,8 @@
 
 #include "platform/Exception.h"
 #include "platform/PngPicture.h"
-#include "shared/IconDib.h"
+#include "platform/Streams.h"
 
-#include <algorithm>
 #include <set>
 
 namespace emblo {
@@ -23,17 +22,11 @@ namespace {
         return info;
     }
 
-    const QImage& largest(const std::vector<QImage>& pictures)
-    {
-        return *std::max_element(pictures.begin(), pictures.end(),
-            [](const QImage& a, const QImage& b) { return a.width() < b.width(); });
-    }
-
 } // namespace
 
-QImage LoadIconPicture(const QString& fileName, bool larger)
+QImage IconPictureOf(const QByteArray& bytes, const QString& fileName, bool larger)
 {
-    QImage picture = LoadPngPicture(fileName);
+    QImage picture = DecodePngPicture(bytes, fileName);
     if (picture.width() != picture.height())
         throw Exception(QStringLiteral("%1 is %2x%3 pixels; icon images are square, so only square pictures "
                                        "are taken.")
@@ -48,7 +41,12 @@ QImage LoadIconPicture(const QString& fileName, bool larger)
     return picture;
 }
 
-std::unique_ptr<TIconImage> MakeIconImage(const QImage& picture, int bits)
+QImage LoadIconPicture(const QString& fileName, bool larger)
+{
+    return IconPictureOf(ReadWholeFile(fileName), fileName, larger);
+}
+
+std::unique_ptr<TIconImage> MakeIconImage(const QImage& picture, int bits, ColourReduction reduction)
 {
     const int side = picture.width();
     QByteArray data;
@@ -56,28 +54,43 @@ std::unique_ptr<TIconImage> MakeIconImage(const QImage& picture, int bits)
         data = PngBytes(picture);
         bits = 32;
     } else {
-        data = bits == 32 ? AlphaIconDib(picture) : IndexedIconDib(picture, bits);
+        data = bits == 32 ? AlphaIconDib(picture) : IndexedIconDib(picture, bits, reduction);
     }
     const TIconImageInfo info = infoOf(side, bits, data.size());
     return std::make_unique<TIconImage>(info, std::move(data));
 }
 
-std::unique_ptr<TAdvancedIcon> MakeIcon(const std::vector<QImage>& pictures, const std::vector<int>& sizes, int bits)
+std::unique_ptr<TAdvancedIcon> MakeIconOf(
+    const MasterPictures& masters, const std::vector<WantedImage>& wanted, ColourReduction reduction)
+{
+    auto icon = std::make_unique<TAdvancedIcon>();
+    for (const WantedImage& image : wanted)
+        icon->Images().Add(MakeIconImage(masters.at(image.side), image.bits, reduction));
+    return icon;
+}
+
+std::unique_ptr<TAdvancedIcon> MakeIcon(
+    const MasterPictures& masters, const std::vector<int>& sizes, int bits, ColourReduction reduction)
 {
     auto icon = std::make_unique<TAdvancedIcon>();
     std::set<int> present;
-    for (const QImage& picture : pictures) {
-        if (picture.width() > PngImageSide)
-            continue;
-        icon->Images().Add(MakeIconImage(picture, bits));
+    for (const QImage& picture : masters.iconSizedPictures()) {
+        icon->Images().Add(MakeIconImage(picture, bits, reduction));
         present.insert(picture.width());
     }
-    for (int side : sizes) {
-        if (!present.insert(side).second || pictures.empty())
-            continue;
-        icon->Images().Add(MakeIconImage(ScaledPicture(largest(pictures), side), bits));
-    }
+    for (int side : sizes)
+        if (present.insert(side).second)
+            icon->Images().Add(MakeIconImage(masters.at(side), bits, reduction));
     return icon;
+}
+
+std::unique_ptr<TAdvancedIcon> MakeIcon(
+    const std::vector<QImage>& pictures, const std::vector<int>& sizes, int bits)
+{
+    MasterPictures masters;
+    for (const QImage& picture : pictures)
+        masters.addPicture(picture);
+    return MakeIcon(masters, pictures.empty() ? std::vector<int> {} : sizes, bits);
 }
 
 } // namespace emblo

@@ -3,6 +3,8 @@
 #include "platform/PictureHeader.h"
 #include "platform/Streams.h"
 
+#include <QSet>
+
 namespace emblo {
 
 namespace {
@@ -110,18 +112,30 @@ QByteArray AlphaIconDib(const QImage& source)
     return out.Bytes();
 }
 
-QByteArray IndexedIconDib(const QImage& source, int bits)
+IndexedPixels ReducedColours(const QImage& source, int bits, ColourReduction reduction)
 {
     const QImage picture = source.convertToFormat(QImage::Format_ARGB32);
     // Transparent pixels become black, which the AND-then-XOR drawing leaves unseen.
     QImage colors(picture.size(), QImage::Format_RGB32);
+    QSet<QRgb> distinct;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb pixel = picture.pixel(x, y);
-            colors.setPixel(x, y, qAlpha(pixel) < kAlphaThreshold ? qRgb(0, 0, 0) : (pixel | 0xFF000000u));
+            const QRgb shown = qAlpha(pixel) < kAlphaThreshold ? qRgb(0, 0, 0) : (pixel | 0xFF000000u);
+            colors.setPixel(x, y, shown);
+            if (distinct.size() <= (1 << bits))
+                distinct.insert(shown);
         }
-    return PaletteIconDib(
-        IndexToColors(colors, bits), picture.width(), picture.height(), bits, alphaMask(picture));
+    if (reduction.palette == PaletteKind::PerPicture && distinct.size() > (1 << bits))
+        return QuantizedColors(picture, bits, reduction.dithering);
+    return IndexToColors(colors, bits);
+}
+
+QByteArray IndexedIconDib(const QImage& source, int bits, ColourReduction reduction)
+{
+    const QImage picture = source.convertToFormat(QImage::Format_ARGB32);
+    return PaletteIconDib(ReducedColours(picture, bits, reduction), picture.width(), picture.height(), bits,
+        alphaMask(picture));
 }
 
 QImage ScaledPicture(const QImage& picture, int side)

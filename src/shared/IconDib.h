@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ColorTables.h"
+#include "shared/Quantize.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -24,11 +25,23 @@ QByteArray PaletteIconDib(
 // alpha below 128, for readers that draw through the mask.
 QByteArray AlphaIconDib(const QImage& picture);
 
+// Where the colours of an 8- or 4-bit image come from when the picture has more than the
+// depth holds: the fixed 256-colour table or the VGA table (the classic look), or a
+// palette chosen for the picture.
+enum class PaletteKind { Fixed, PerPicture };
+
+struct ColourReduction {
+    PaletteKind palette = PaletteKind::Fixed;
+    Dithering dithering = Dithering::Off; // for PerPicture
+};
+
 // A picture with alpha at 8 or 4 bits: pixels with alpha below 128 are transparent and
 // black under their mask (so drawing leaves what is under them), the others opaque. The
-// colours are the picture's own when there are few enough, else the fixed 256-colour
-// table or the VGA table, nearest colour.
-QByteArray IndexedIconDib(const QImage& picture, int bits);
+// colours are the picture's own when there are few enough, else as `reduction` says.
+QByteArray IndexedIconDib(const QImage& picture, int bits, ColourReduction reduction = {});
+
+// The indexed colours IndexedIconDib stores for the picture (transparent pixels black).
+IndexedPixels ReducedColours(const QImage& picture, int bits, ColourReduction reduction = {});
 
 // The picture scaled smoothly to side x side (ARGB32). Alpha is premultiplied while
 // scaling, so the colours of transparent pixels do not bleed into their neighbours.

@@ -127,14 +127,15 @@ namespace {
         for (int bits : { 32, 8, 4 }) {
             SCOPED_TRACE(bits);
             const QString out = path(QStringLiteral("icon-%1.ico").arg(bits));
-            const ToolRun run = runTool({ "make", "--sizes", "16,24,40,32,256", "--depth", QString::number(bits),
-                out, small, large });
+            const ToolRun run = runTool({ "make", "--sizes", "16,24,40,32,256", "--palette", "vga", "--depth",
+                QString::number(bits), out, small, large });
             ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
             EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
             const QImage loaded = LoadPngPicture(large);
             // The inputs in order, then the missing sizes from the largest: 256 is a PNG.
             expectReadersSee(out,
-                { { 40, bits, atDepth(pixelArt, bits) }, { 256, 32, art }, { 16, bits, atDepth(ScaledPicture(loaded, 16), bits) },
+                { { 40, bits, atDepth(pixelArt, bits) }, { 256, 32, art },
+                    { 16, bits, atDepth(ScaledPicture(loaded, 16), bits) },
                     { 24, bits, atDepth(ScaledPicture(loaded, 24), bits) },
                     { 32, bits, atDepth(ScaledPicture(loaded, 32), bits) } });
         }
@@ -222,7 +223,8 @@ namespace {
             QString bad; // the file the message names
             QString reason;
         };
-        const auto hostile = [](const char* name) { return fixturePath(QStringLiteral("hostile/image/") + name); };
+        const auto hostile
+            = [](const char* name) { return fixturePath(QStringLiteral("hostile/image/") + name); };
         const std::vector<Case> cases {
             { { hostile("png_cut_short.png") }, hostile("png_cut_short.png"), "cut short" },
             { { hostile("png_cut_in_pixels.png") }, hostile("png_cut_in_pixels.png"), "cut short" },

@@ -29,8 +29,9 @@ namespace {
     // Debian's python3 first: python3-pil installs Pillow for that one.
     QString pillowPython()
     {
-        for (const QString& python : { QStandardPaths::findExecutable(QStringLiteral("python3"), { "/usr/bin" }),
-                 QStandardPaths::findExecutable(QStringLiteral("python3")) }) {
+        for (const QString& python :
+            { QStandardPaths::findExecutable(QStringLiteral("python3"), { "/usr/bin" }),
+                QStandardPaths::findExecutable(QStringLiteral("python3")) }) {
             if (python.isEmpty())
                 continue;
             QProcess probe;
@@ -77,7 +78,8 @@ namespace {
             EXPECT_TRUE(reader.jumpToImage(i));
             const QImage picture = reader.read();
             EXPECT_FALSE(picture.isNull()) << "image " << i << ": " << reader.errorString().toStdString();
-            images.push_back({ picture.width(), picture.height(), 0, picture.convertToFormat(QImage::Format_ARGB32) });
+            images.push_back(
+                { picture.width(), picture.height(), 0, picture.convertToFormat(QImage::Format_ARGB32) });
         }
         return images;
     }
@@ -102,7 +104,8 @@ for index in order:
         std::vector<ReadImage> images;
         const QString folder = scratch + QStringLiteral("/pillow");
         QDir().mkpath(folder);
-        const QString out = run(pillowPython(), { QStringLiteral("-c"), QString::fromUtf8(kPillowScript), ico, folder });
+        const QString out
+            = run(pillowPython(), { QStringLiteral("-c"), QString::fromUtf8(kPillowScript), ico, folder });
         for (const QString& text : out.split('\n', Qt::SkipEmptyParts)) {
             const QStringList fields = text.split(' ');
             if (fields.size() != 4)
@@ -113,17 +116,56 @@ for index in order:
         return images;
     }
 
+    const char* const kPillowIcnsScript = R"(
+import sys
+from PIL import Image
+icns = Image.open(sys.argv[1])
+for points, _, scale in sorted(icns.info["sizes"]):
+    icns.size = (points, points, scale)
+    icns.load()
+    path = "%s/%d@%d.png" % (sys.argv[2], points, scale)
+    icns.convert("RGBA").save(path)
+    print(points, scale, path)
+)";
+
 } // namespace
+
+QString pillowMissing()
+{
+    return pillowPython().isEmpty() ? QStringLiteral("Pillow (python3-pil) is not installed") : QString();
+}
+
+std::vector<IcnsSize> readIcnsWithPillow(const QString& icns)
+{
+    std::vector<IcnsSize> sizes;
+    const QString folder = icns + QStringLiteral("-pillow");
+    QDir().mkpath(folder);
+    const QString out
+        = run(pillowPython(), { QStringLiteral("-c"), QString::fromUtf8(kPillowIcnsScript), icns, folder });
+    for (const QString& text : out.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = text.split(' ');
+        if (fields.size() == 3)
+            sizes.push_back({ fields[0].toInt(), fields[1].toInt(),
+                QImage(fields[2]).convertToFormat(QImage::Format_ARGB32) });
+    }
+    return sizes;
+}
 
 const std::vector<IcoReader>& independentIcoReaders()
 {
     static const std::vector<IcoReader> readers {
         { "icotool",
-            [] { return icotool().isEmpty() ? QStringLiteral("icotool (icoutils) is not installed") : QString(); },
+            [] {
+                return icotool().isEmpty() ? QStringLiteral("icotool (icoutils) is not installed")
+                                           : QString();
+            },
             readWithIcotool },
         { "Qt", [] { return QString(); }, readWithQt },
         { "Pillow",
-            [] { return pillowPython().isEmpty() ? QStringLiteral("Pillow (python3-pil) is not installed") : QString(); },
+            [] {
+                return pillowPython().isEmpty() ? QStringLiteral("Pillow (python3-pil) is not installed")
+                                                : QString();
+            },
             readWithPillow },
     };
     return readers;

@@ -24,4 +24,14 @@ struct IcoReader {
 
 const std::vector<IcoReader>& independentIcoReaders();
 
+// Pillow's reading of an .icns file: each size it offers (in points and scale) loaded,
+// with the pixels it gives; empty names of sizes when Pillow is missing.
+struct IcnsSize {
+    int points = 0;
+    int scale = 0;
+    QImage pixels;
+};
+QString pillowMissing();
+std::vector<IcnsSize> readIcnsWithPillow(const QString& icns);
+
 } // namespace emblo::test

@@ -27,6 +27,14 @@ namespace {
             { "make", "--sizes", "16,512", "out.ico", "in.png" },
             { "make", "--sizes", "16,,32", "out.ico", "in.png" },
             { "make", "--name", "N", "out.ico", "in.png" },
+            { "make", "--preset", "linux", "out", "in.svg" },
+            { "make", "--preset", "macos", "out.ico", "in.svg" },
+            { "make", "--preset", "windows", "out.icns", "in.svg" },
+            { "make", "--preset", "windows", "--sizes", "16", "out.ico", "in.svg" },
+            { "make", "--preset", "favicon", "--classic", "out", "in.svg" },
+            { "make", "--classic", "out.ico", "in.svg" },
+            { "make", "--palette", "web", "out.ico", "in.png" },
+            { "make", "--palette", "vga", "--dither", "out.ico", "in.png" },
         };
         for (const QStringList& arguments : cases) {
             SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -42,7 +50,8 @@ namespace {
         const ToolRun tool = runTool({ "--help" });
         EXPECT_EQ(tool.exitCode, 0);
         EXPECT_TRUE(tool.out.startsWith("Usage: emblo-lib COMMAND"));
-        for (const QString& command : QStringList { "list", "extract", "pack", "convert", "thumbnail", "make" }) {
+        for (const QString& command :
+            QStringList { "list", "extract", "pack", "convert", "thumbnail", "make" }) {
             SCOPED_TRACE(command.toStdString());
             EXPECT_TRUE(tool.out.contains("  " + command + " "));
             for (const QStringList& arguments :
@@ -95,8 +104,8 @@ namespace {
         ASSERT_TRUE(shell.waitForFinished(60000));
         EXPECT_EQ(shell.exitCode(), 2);
         const QString err = QString::fromUtf8(shell.readAllStandardError());
-        EXPECT_TRUE(err.startsWith(QStringLiteral("emblo-lib: The name %1 is not UTF-8 text")
-                                       .arg(QFile::decodeName(name))))
+        EXPECT_TRUE(err.startsWith(
+            QStringLiteral("emblo-lib: The name %1 is not UTF-8 text").arg(QFile::decodeName(name))))
             << err.toStdString();
     }
 
