@@ -22,7 +22,9 @@ Commands:
   pack OUT.icl IN.ico...            pack .ico files into one icon library
   convert IN OUT.icl                put every icon of a file into an icon library
   thumbnail [-s SIZE] IN OUT.png    write a preview of the file's first icon
-  make OUT.ico|OUT.icl IN.png...    build one icon from PNG pictures
+  make OUT.ico|OUT.icl IN...        build one icon from PNG pictures and SVG drawings
+  make --preset NAME OUT IN...      write a platform's icon set (windows, favicon,
+                                    hicolor, macos)
 
 Options:
   -h, --help     show this help, or a command's help after the command
@@ -104,28 +106,60 @@ Options:
   -h, --help       show this help
 )";
 
-    const char* const kMakeHelp = R"(Usage: emblo-lib make [--sizes LIST] [--depth BITS] [--name NAME] [--force]
-                      OUT.ico|OUT.icl IN.png...
+    const char* const kMakeHelp
+        = R"(Usage: emblo-lib make [--sizes LIST] [--depth BITS] [--name NAME] [--palette KIND]
+                      [--dither] [--force] OUT.ico|OUT.icl IN.png|IN.svg...
+       emblo-lib make --preset NAME [--classic] [--name NAME] [--palette KIND]
+                      [--dither] [--force] OUT IN.png|IN.svg...
 
-Builds one icon from square PNG pictures: each picture becomes one image, in the
-order given. Images of 256x256 pixels are stored as PNG, as current icons store
-them; smaller ones as bitmaps with an AND mask that hides every pixel whose alpha
-is below 128. OUT.icl makes an icon library of that one icon, named after OUT.icl
-without its folder and extension. A picture that cannot be read (cut short, not
-PNG, more than 4096 pixels a side, 16 bits per channel, grey with alpha) is
-reported and nothing is written.
+Builds one icon from square PNG pictures and SVG drawings: each picture becomes
+one image, in the order given. Images of 256x256 pixels are stored as PNG, as
+current icons store them; smaller ones as bitmaps with an AND mask that hides
+every pixel whose alpha is below 128. OUT.icl makes an icon library of that one
+icon, named after OUT.icl without its folder and extension. A picture that
+cannot be read (cut short, not PNG, more than 4096 pixels a side, 16 bits per
+channel, grey with alpha) is reported and nothing is written.
+
+Each size comes from the best input for it: a picture of exactly that size as it
+is (so hand-drawn small sizes win), else the first SVG drawing rendered at that
+size from the vector, else the largest picture scaled down smoothly. Nothing is
+scaled up. Without --sizes or --preset a drawing gives the windows preset's sizes.
+A drawing is refused, and nothing written, when it is not well-formed XML, expands
+an entity too far, nests more than 64 elements deep, holds more than 100000
+elements, is more than 8 MB, claims more than 16384 units a side, declares an
+external entity or refers to anything outside itself; nothing outside it is read.
+
+Presets (each platform's current sizes; the man page names the sources):
+  windows  OUT.ico: 16, 20, 24, 32, 40, 48, 64, 96 and 256 at 32 bits (256 as PNG)
+  favicon  the folder OUT: favicon.ico (16, 32, 48), apple-touch-icon.png (180),
+           icon-192.png and icon-512.png
+  hicolor  the folder OUT as an icon theme: SIZExSIZE/apps/NAME.png for 16, 22, 24,
+           32, 48, 64, 96, 128, 256 and 512, and scalable/apps/NAME.svg when an
+           input is a drawing; NAME is --name or the first input's name
+  macos    OUT.icns of PNG members: 16, 32, 64, 128, 256, 512 and 1024 pixels,
+           the @2x retina members included
+A folder is created when missing; an existing file of the set (without --force)
+stops the set before any file is written.
 
 Options:
-  --sizes LIST  also make every size of LIST (such as 16,24,32,48,64,256) that
-                no picture has, scaled down smoothly from the largest picture;
-                with it, pictures larger than 256 pixels are taken as that source
-  --depth BITS  bits per pixel of the bitmap images: 32 (the default) keeps the
-                alpha; 8 and 4 take the picture's own colours when there are at
-                most 256 or 16 of them, else the editor's fixed 256-colour table
-                or the 16-colour VGA table
-  --name NAME   the icon's name in OUT.icl
-  --force       replace OUT if it exists (it is kept otherwise)
-  -h, --help    show this help
+  --preset NAME  write the set of NAME (windows, favicon, hicolor, macos); it
+                 fixes the sizes and depths, so --sizes and --depth are not taken
+  --classic      windows: also 16, 32 and 48 at 8 and at 4 bits
+  --sizes LIST   also make every size of LIST (such as 16,24,32,48,64,256) that
+                 no picture has; with it, pictures larger than 256 pixels are
+                 taken as the source of the sizes
+  --depth BITS   bits per pixel of the bitmap images: 32 (the default) keeps the
+                 alpha; 8 and 4 take the picture's own colours when there are at
+                 most 256 or 16 of them, else as --palette says
+  --palette KIND colours of 8- and 4-bit images with more colours than that:
+                 picture (the default) chooses a palette for each image
+                 (libimagequant); vga takes the editor's fixed 256-colour table or
+                 the 16-colour VGA table, nearest colour, for the classic look
+  --dither       dither the colours of a palette chosen per picture
+  --name NAME    the icon's name in OUT.icl, or its file name in a hicolor tree
+  --force        replace OUT, or the files of the set, if they exist (they are
+                 kept otherwise)
+  -h, --help     show this help
 )";
 
 } // namespace

@@ -273,5 +273,25 @@ namespace {
         expectPng(out + "/icon-192.png", 192);
     }
 
+    // The man page in its source form writes a dash as "\\-".
+    TEST(MakeHelp, TheHelpAndTheManPageNameEveryPresetAndOption)
+    {
+        const ToolRun help = runTool({ "make", "--help" });
+        ASSERT_EQ(help.exitCode, 0);
+        const QString man = QString::fromUtf8(readFile(fixturePath("../../dist/emblo-lib.1")));
+        for (const char* option :
+            { "preset", "classic", "sizes", "depth", "palette", "dither", "name", "force" }) {
+            SCOPED_TRACE(option);
+            EXPECT_TRUE(help.out.contains(QStringLiteral("--%1 ").arg(option)));
+            EXPECT_TRUE(man.contains(QStringLiteral("\\-\\-%1").arg(option)));
+        }
+        for (const char* preset : { "windows", "favicon", "hicolor", "macos" }) {
+            SCOPED_TRACE(preset);
+            EXPECT_TRUE(help.out.contains(QStringLiteral("\n  %1 ").arg(preset)));
+            EXPECT_TRUE(man.contains(QStringLiteral(".B %1\n").arg(preset)));
+        }
+        EXPECT_TRUE(help.out.contains("vga") && man.contains("vga"));
+    }
+
 } // namespace
 } // namespace emblo::test
