@@ -13,8 +13,9 @@ namespace {
     const char* const kToolHelp = R"(Usage: emblo-lib COMMAND [OPTIONS] FILE...
 
 Lists, extracts, packs and makes the icons of .ico files, of Windows programs and DLLs
-(32-bit and 64-bit), of 16-bit modules and of .icl icon libraries. The kind of a
-file is found from its content, not from its name.
+(32-bit and 64-bit), of 16-bit modules and of .icl icon libraries, and reads macOS
+.icns files as one icon each. The kind of a file is found from its content, not
+from its name.
 
 Commands:
   list [--json] FILE...             show the icons and images each file holds
@@ -44,7 +45,7 @@ a Windows program or DLL holds in several languages is listed once per language.
 
 Options:
   --json      print one JSON array with one object per file:
-              {"file", "kind": "ico"|"pe32"|"pe32+"|"ne", "icons": [{"name",
+              {"file", "kind": "ico"|"pe32"|"pe32+"|"ne"|"icns", "icons": [{"name",
               "language" (programs and DLLs only), "images": [{"width",
               "height", "bits", "stored_bits", "colors", "bytes", "png"}]}]};
               a file that cannot be read has "error" with the reason in place

@@ -7,6 +7,7 @@
 #include "library/IconLibrary.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
+#include "platform/IcnsFile.h"
 #include "platform/IcoDirectory.h"
 #include "platform/IconTypes.h"
 #include "platform/Streams.h"
@@ -89,6 +90,8 @@ QString kindText(FileKind kind)
         return QStringLiteral("pe32+");
     case FileKind::Ne:
         return QStringLiteral("ne");
+    case FileKind::Icns:
+        return QStringLiteral("icns");
     }
     return QString();
 }
@@ -108,6 +111,8 @@ IconFile readIconFile(const QString& path)
         file = is32Bit ? read32Bit(path, source) : read16Bit(path, source);
     else if (hasIconHeader(header))
         file = readIco(path, *source);
+    else if (looksLikeIcns(source->read(0, 4).value_or(QByteArray())))
+        file = readIcnsFile(path, *source);
     else if (header.isCursor())
         throw Exception(QStringLiteral("%1 is a cursor file; cursors are not read, only icon files, Windows "
                                        "modules and icon libraries.")

@@ -7,9 +7,9 @@
 
 namespace emblo {
 
-enum class FileKind { Ico, Pe32, Pe32Plus, Ne };
+enum class FileKind { Ico, Pe32, Pe32Plus, Ne, Icns };
 
-// "ico", "pe32", "pe32+" or "ne".
+// "ico", "pe32", "pe32+", "ne" or "icns".
 QString kindText(FileKind kind);
 
 // The icons of one file, in the file's order.
@@ -36,5 +36,11 @@ IconFile readIconFile(const QString& path);
 // The name an .ico file's icon takes: the file name without its folder and last
 // extension ("a.b.ico" gives "a.b"); empty for ".ico".
 QString iconNameOf(const QString& path);
+
+class ByteSource;
+
+// An .icns file as one icon named after the file, its pictures as PNG images in the
+// file's order; members that cannot be decoded are noted in problems and skipped.
+IconFile readIcnsFile(const QString& path, const ByteSource& source);
 
 } // namespace emblo
