@@ -1,3 +1,4 @@
+#include "BestPicture.h"
 #include "Commands.h"
 #include "Console.h"
 #include "IconSource.h"
@@ -19,6 +20,9 @@ namespace {
         QDir folder;
         bool png = false;
         bool force = false;
+        // --largest or --size: one PNG per icon, its best picture, in place of the rest.
+        bool bestOnly = false;
+        std::optional<int> bestSize;
     };
 
     // Writes one icon and, when asked, its pictures; failures are reported per file
@@ -57,13 +61,17 @@ namespace {
     private:
         void extractIcon(const QString& source, const NamedIcon& named, const QString& base)
         {
-            const QString icoName = names_.take(base, QStringLiteral(".ico"));
             const TIconImageList& images = named.icon->Images();
             if (images.Count() == 0) {
                 console_.fail(source,
                     QStringLiteral("icon \"%1\" has no images; nothing was written for it.").arg(named.name));
                 return;
             }
+            if (options_.bestOnly) {
+                extractBest(source, named, base);
+                return;
+            }
+            const QString icoName = names_.take(base, QStringLiteral(".ico"));
             TMemoryStream stream;
             named.icon->SaveToStream(stream);
             write(source, icoName, stream.Bytes());
@@ -106,6 +114,25 @@ namespace {
             }
         }
 
+        void extractBest(const QString& source, const NamedIcon& named, const QString& base)
+        {
+            const QString pngName = names_.take(base, QStringLiteral(".png"));
+            QImage picture;
+            try {
+                picture = bestPictureOf(*named.icon, options_.bestSize, budget_, source);
+            } catch (const std::exception& error) {
+                console_.fail(source, messageOf(error));
+                return;
+            }
+            if (picture.isNull()) {
+                console_.fail(source,
+                    QStringLiteral("no picture of icon \"%1\" decodes; %2 was not written.")
+                        .arg(named.name, pngName));
+                return;
+            }
+            write(source, pngName, PngBytes(picture));
+        }
+
         void write(const QString& source, const QString& name, const QByteArray& bytes)
         {
             const QString target = options_.folder.filePath(name);
@@ -125,6 +152,26 @@ namespace {
         bool budgetSpent_ = false;
     };
 
+    std::optional<int> bestSizeOption(const QCommandLineParser& parser, const QCommandLineOption& png,
+        const QCommandLineOption& largest, const QCommandLineOption& size)
+    {
+        if ((parser.isSet(largest) || parser.isSet(size)) && !parser.isSet(png))
+            throw EUsage(QStringLiteral(
+                "--largest and --size choose the picture --png writes; give --png with them."));
+        if (parser.isSet(largest) && parser.isSet(size))
+            throw EUsage(QStringLiteral(
+                "--largest and --size each choose the one picture to write; give one of them."));
+        if (!parser.isSet(size))
+            return std::nullopt;
+        bool ok = false;
+        const int side = parser.value(size).toInt(&ok);
+        if (!ok || side < 1 || side > MaxBestPictureSize)
+            throw EUsage(QStringLiteral("--size takes a whole number of pixels from 1 to %1, not '%2'.")
+                             .arg(MaxBestPictureSize)
+                             .arg(parser.value(size)));
+        return side;
+    }
+
 } // namespace
 
 void runExtract(const QStringList& arguments, Console& console)
@@ -134,13 +181,16 @@ void runExtract(const QStringList& arguments, Console& console)
         QStringList { QStringLiteral("o"), QStringLiteral("output") }, QString(), QStringLiteral("DIR"));
     const QCommandLineOption png(QStringLiteral("png"));
     const QCommandLineOption force(QStringLiteral("force"));
-    parser.addOptions({ output, png, force });
+    const QCommandLineOption largest(QStringLiteral("largest"));
+    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("N"));
+    parser.addOptions({ output, png, force, largest, size });
     if (!parseCommand(parser, QStringLiteral("extract"), arguments, console))
         return;
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         throw EUsage(QStringLiteral("extract needs at least one file."));
 
+    const std::optional<int> bestSize = bestSizeOption(parser, png, largest, size);
     const QString folder = parser.isSet(output) ? parser.value(output) : QStringLiteral(".");
     if (folder.isEmpty())
         throw EUsage(QStringLiteral("The output folder name is empty."));
@@ -148,7 +198,12 @@ void runExtract(const QStringList& arguments, Console& console)
         console.fail(folder, QStringLiteral("The folder %1 cannot be created.").arg(folder));
         return;
     }
-    Extractor extractor({ QDir(folder), parser.isSet(png), parser.isSet(force) }, console);
+    Extractor extractor({ .folder = QDir(folder),
+                            .png = parser.isSet(png),
+                            .force = parser.isSet(force),
+                            .bestOnly = parser.isSet(largest) || parser.isSet(size),
+                            .bestSize = bestSize },
+        console);
     for (qsizetype i = 0; i < files.size(); ++i) {
         console.progress(int(i), int(files.size()), files.at(i));
         try {

@@ -55,7 +55,8 @@ Options:
   -h, --help  show this help
 )";
 
-    const char* const kExtractHelp = R"(Usage: emblo-lib extract [-o DIR] [--png] [--force] FILE...
+    const char* const kExtractHelp
+        = R"(Usage: emblo-lib extract [-o DIR] [--png [--largest|--size N]] [--force] FILE...
 
 Writes every icon of the files as NAME.ico into DIR. Names come from the files
 and are made safe first: no path separators, no "..", no control characters, no
@@ -67,6 +68,13 @@ Options:
   -o, --output DIR  the folder to write into (default: the current folder);
                     it is created when missing
   --png             also write each image as NAME-WxH-BPP.png
+  --largest         with --png: write only each icon's largest picture, as
+                    NAME.png (no .ico); among pictures of one size the one with
+                    the most colours
+  --size N          with --png: write only each icon's picture nearest N from
+                    above, scaled down smoothly to fit N x N, as NAME.png (no
+                    .ico); the largest as it is when none is that large, since
+                    pictures are never scaled up; N is 1 to 4096
   --force           replace existing files (they are kept otherwise, and each
                     is reported as a failure)
   -h, --help        show this help
