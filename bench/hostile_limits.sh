@@ -33,6 +33,7 @@ while read -r file; do
     measure "thumbnail $name" "$tool" thumbnail "$file" "$work/out/t.png"
     measure "convert $name" "$tool" convert "$file" "$work/out/c.icl"
     measure "pack $name" "$tool" pack "$work/out/p.icl" "$file"
+    measure "make $name" "$tool" make --preset windows --classic "$work/out/m.ico" "$file"
 done < <(find "$root/tests/fixtures/hostile" -type f ! -name '*.py' -size -1025k | sort)
 
 sort -rn "$figures" | head -15

@@ -55,6 +55,11 @@ namespace {
         run({ "thumbnail", file, path("thumbnail.png") });
         run({ "convert", file, path("converted.icl") });
         run({ "pack", path("packed.icl"), file });
+        if (file.endsWith(".svg")) {
+            // A refused drawing leaves nothing behind.
+            const ToolRun made = run({ "make", "--preset", "windows", "--classic", path("made.ico"), file });
+            EXPECT_EQ(made.exitCode == 0, QFileInfo::exists(path("made.ico")));
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P(HostileFiles, EveryCommand, testing::ValuesIn(hostileFixtures()),
