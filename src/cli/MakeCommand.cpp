@@ -152,8 +152,10 @@ namespace {
         checkPresetRequest(request, parser, options);
         if (!request.preset)
             checkPlainTarget(request, parser, options);
-        request.name = parser.isSet(options.name) ? parser.value(options.name) : iconNameOf(request.target);
         request.inputs = files.mid(1);
+        // A hicolor tree is a folder of sizes; the icon in it is named after the master.
+        const QString named = request.preset == Preset::Hicolor ? request.inputs.first() : request.target;
+        request.name = parser.isSet(options.name) ? parser.value(options.name) : iconNameOf(named);
         if (parser.isSet(options.sizes))
             request.sizes = sizesOption(parser.value(options.sizes));
         if (parser.isSet(options.depth))

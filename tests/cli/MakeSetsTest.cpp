@@ -178,6 +178,11 @@ namespace {
             EXPECT_EQ(folders, expectedFolders);
             EXPECT_EQ(scalable, QString(kind) == "svg");
         }
+
+        // Without --name the icon is named after the master, made safe as a file name.
+        const QString odd = savePng("-my..logo.png", masterArt(512));
+        make({ "--preset", "hicolor", path("unnamed"), odd });
+        expectPng(path("unnamed/512x512/apps/my_logo.png"), 512);
     }
 
     TEST_F(MakeSets, MacosIsOneIcnsThatPillowReadsAtEverySizeAndScale)
