@@ -78,7 +78,7 @@ namespace {
     TEST_F(IcnsRead, AMemberThatCannotBeDecodedIsReportedAndTheOthersAreKept)
     {
         const QString icns = write("mixed.icns",
-            { { "ic08", QByteArray("\x00\x00\x00\x0CjP  \r\n", 12), 0 },
+            { { "ic08", QByteArray("\x00\x00\x00\x0CjP  \r\n", 10), 0 },
                 { "icp5", pngOf(32, qRgba(0, 0, 255, 255)), 0 } });
         const ToolRun list = runTool({ "list", icns });
         EXPECT_EQ(list.exitCode, 1);

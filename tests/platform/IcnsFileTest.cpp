@@ -96,7 +96,7 @@ namespace {
             { "s8mk", QByteArray(256, char(0x40)), 40 },
             { "ic04", QByteArray("ARGB") + plane16(0x80) + plane16(40) + plane16(50) + plane16(60), 300 },
             { "ic07", PngBytes(png), 400 },
-            { "ic08", QByteArray("\x00\x00\x00\x0CjP  \r\n", 12), 900 },
+            { "ic08", QByteArray("\x00\x00\x00\x0CjP  \r\n", 10), 900 },
             { "ICN#", QByteArray(256, '\0'), 1000 },
             { "il32", plane16(1), 1300 },
         };
