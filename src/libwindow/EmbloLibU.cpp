@@ -204,6 +204,13 @@ QString TEmbloLibF::CountLabelText() const
 
 namespace {
 
+    // The text as far as it fits in the width, ending in "…" where it is cut; the whole
+    // text where it fits (a name longer than the list is wide, a long image detail).
+    QString fittedText(const TCanvas& canvas, const QString& text, int width)
+    {
+        return QFontMetrics(ToQFont(canvas.Font)).elidedText(text, Qt::ElideRight, std::max(width, 0));
+    }
+
     // The first image of the library's icon at the index, when the item still refers to
     // that icon; nullptr otherwise.
     const TIconImage* firstImageOfItem(const TIconLibrary& library, const TOwnerDrawListBox* list, int index)
@@ -270,9 +277,24 @@ void TEmbloLibF::ICOListBoxDrawItem(
     const TColor textColor = canvas.Font.Color;
     if (!state.Selected)
         canvas.Font.Color = greyText(list->palette());
-    canvas.TextOut(
-        number.right + canvas.TextWidth(QStringLiteral("   ")), number.top, ImageDescription(*image));
+    const int left = number.right + canvas.TextWidth(QStringLiteral("   "));
+    canvas.TextOut(left, number.top, fittedText(canvas, ImageDescription(*image), rect.Right - left));
     canvas.Font.Color = textColor;
+}
+
+QString TEmbloLibF::ItemToolTip(const TOwnerDrawListBox* list, int index) const
+{
+    const TIconImage* image
+        = list == LIBListBox ? firstImageOfItem(*IconLib, list, index) : imageAt(*CurrentIcon, index);
+    if (image == nullptr)
+        return {};
+    QString whole = list->Text(index);
+    if (list == ICOListBox)
+        whole += QStringLiteral("   ") + ImageDescription(*image);
+    // Only what the row cuts short: a tooltip repeating what is shown would be noise.
+    const QFontMetrics metrics(ToQFont(list->CanvasFont()));
+    const int room = list->viewport()->width() - ItemTextLeft();
+    return metrics.horizontalAdvance(whole) > room ? whole : QString();
 }
 
 TEmbloLibF::TextPlace TEmbloLibF::drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list,
@@ -284,8 +306,9 @@ TEmbloLibF::TextPlace TEmbloLibF::drawImageItem(const TIconImage* image, const T
     const QString text = list->Text(index);
     const ItemPlacement at = PlaceListItem(rect, ListPictureSize(*image), canvas.TextHeight(text));
     DrawListPicture(*image, canvas, at.image.x(), at.image.y());
-    canvas.TextOut(at.text.x(), at.text.y(), text);
-    return { at.text.x() + canvas.TextWidth(text), at.text.y() };
+    const QString shown = fittedText(canvas, text, rect.Right - at.text.x());
+    canvas.TextOut(at.text.x(), at.text.y(), shown);
+    return { at.text.x() + canvas.TextWidth(shown), at.text.y() };
 }
 
 } // namespace emblo

@@ -51,6 +51,8 @@ public:
     void ICOListBoxDrawItem(
         TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state);
     void LIBListBoxClick();
+    // The whole text of an item whose row cuts it short, for its tooltip; empty otherwise.
+    QString ItemToolTip(const TOwnerDrawListBox* list, int index) const;
 
     // Commands of the buttons and menus.
     void LoadICOClick();
@@ -73,6 +75,8 @@ public:
     // Beyond the designed commands: PNG pictures in and out of the selected icon.
     void ButtonAddPngClick();
     void ButtonSavePngClick();
+    // Asks the program to end, as the editor's Exit does (QuitRequested).
+    void Quit1Click();
 
     // Shows the window with the icons of a module or .icl file, as "&Load" does once a file
     // is chosen; a file without icons is reported and the shown library stays. False then,
@@ -104,6 +108,9 @@ public:
 signals:
     // Files dropped on the window from the desktop, to be opened as from the command line.
     void FilesDropped(const QStringList& fileNames);
+    // The user asked the program to end from this window (Ctrl+Q); the program's entry
+    // closes the editor, which asks about unsaved changes of both windows.
+    void QuitRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -79,6 +79,7 @@ void TEmbloLibF::buildWindow()
     LIBListBox->OnDrawItem = [this](int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state) {
         LIBListBoxDrawItem(LIBListBox, index, canvas, rect, state);
     };
+    LIBListBox->OnItemToolTip = [this](int index) { return ItemToolTip(LIBListBox, index); };
     connect(LIBListBox, &TOwnerDrawListBox::Click, this, guarded([this] { LIBListBoxClick(); }));
     row->addWidget(LIBListBox);
     Panel = buildButtonPanel(client);
@@ -193,6 +194,7 @@ QWidget* TEmbloLibF::buildImagePanel(QWidget* parent)
     ICOListBox->OnDrawItem = [this](int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state) {
         ICOListBoxDrawItem(ICOListBox, index, canvas, rect, state);
     };
+    ICOListBox->OnItemToolTip = [this](int index) { return ItemToolTip(ICOListBox, index); };
     layout->addWidget(ICOListBox, 1);
     return panel;
 }
@@ -215,9 +217,18 @@ void TEmbloLibF::buildMenu()
         QKeySequence(Qt::Key_F2));
     addMenuSeparator(file, "N2");
     addMenuItem(
-        this, file, "SaveImageasBMP1", QStringLiteral("Save Image as BMP"), &TEmbloLibF::btnsavebmpClick);
-    addMenuItem(this, file, "SaveImageasGIF1", QStringLiteral("Save Image as GIF"),
+        this, file, "SaveImageasBMP1", QStringLiteral("Save Image as &BMP"), &TEmbloLibF::btnsavebmpClick);
+    addMenuItem(this, file, "SaveImageasGIF1", QStringLiteral("Save Image as &GIF"),
         &TEmbloLibF::SaveImageasGIF1Click);
+    // Beyond the designed menu: the PNG buttons' commands, and the program's Quit, as the
+    // editor's Exit has it.
+    addMenuSeparator(file, "N3");
+    addMenuItem(this, file, "AddPng1", QStringLiteral("Add &PNG\u2026"), &TEmbloLibF::ButtonAddPngClick);
+    addMenuItem(
+        this, file, "SaveImageasPNG1", QStringLiteral("Save Image as P&NG"), &TEmbloLibF::ButtonSavePngClick);
+    addMenuSeparator(file, "N4");
+    addMenuItem(this, file, "Quit1", QStringLiteral("&Quit"), &TEmbloLibF::Quit1Click,
+        QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
@@ -231,7 +242,7 @@ void TEmbloLibF::buildPopupMenu()
 {
     libpop = new QMenu(this);
     libpop->setObjectName(QStringLiteral("libpop"));
-    QAction* rename = libpop->addAction(QStringLiteral("Rename..."));
+    QAction* rename = libpop->addAction(QStringLiteral("&Rename..."));
     rename->setObjectName(QStringLiteral("Rename1"));
     connect(rename, &QAction::triggered, this, guarded([this] { Rename1Click(); }));
     LIBListBox->setContextMenuPolicy(Qt::CustomContextMenu);

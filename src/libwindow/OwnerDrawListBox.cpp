@@ -3,11 +3,13 @@
 #include "shared/Bitmap.h"
 
 #include <QAbstractListModel>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 
 namespace emblo {
@@ -124,6 +126,26 @@ void TOwnerDrawListBox::SetItems(std::vector<Item> items)
     items_->endReplace();
 }
 
+void TOwnerDrawListBox::RefreshItem(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    int height = DefaultItemHeight;
+    if (OnMeasureItem)
+        OnMeasureItem(index, height);
+    int& stored = items_->rows[size_t(index)].height;
+    const int previous = stored;
+    stored = std::max(height, 0);
+    if (stored != previous) {
+        // Rows below move: the whole list is laid out again.
+        const bool uniform = std::all_of(items_->rows.begin(), items_->rows.end(),
+            [this](const OwnerDrawItems::Row& row) { return row.height == items_->rows.front().height; });
+        setUniformItemSizes(uniform);
+        scheduleDelayedItemsLayout();
+    }
+    viewport()->update(visualRect(items_->index(index)));
+}
+
 int TOwnerDrawListBox::Count() const
 {
     return int(items_->rows.size());
@@ -168,6 +190,20 @@ void TOwnerDrawListBox::mousePressEvent(QMouseEvent* event)
         QListView::mousePressEvent(event);
     else
         event->accept();
+}
+
+bool TOwnerDrawListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !OnItemToolTip)
+        return QListView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex under = indexAt(help->pos());
+    const QString text = under.isValid() ? OnItemToolTip(under.row()) : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(under));
+    return true;
 }
 
 void TOwnerDrawListBox::PaintItem(

@@ -48,11 +48,17 @@ public:
 
     MeasureItemHandler OnMeasureItem;
     DrawItemHandler OnDrawItem;
+    // The tooltip of the item under the pointer; none for an empty text.
+    std::function<QString(int index)> OnItemToolTip;
 
     // Replaces every item; each is measured as it is added, and nothing is repainted until
     // all are in. The selection is cleared.
     void SetItems(std::vector<Item> items);
     void Clear() { SetItems({}); }
+
+    // The item's object changed what it shows: it is measured again and redrawn now, not
+    // when the list next happens to repaint.
+    void RefreshItem(int index);
 
     int Count() const;
     QString Text(int index) const;
@@ -73,6 +79,7 @@ protected:
     // Only the left button chooses an item: a right-click opens the pop-up menu for the
     // item already selected, as list boxes do.
     void mousePressEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 signals:
     // The user chose an item, by mouse or keyboard.
