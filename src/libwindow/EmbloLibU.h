@@ -50,6 +50,11 @@ public:
         TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state);
     void ICOListBoxDrawItem(
         TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state);
+    // The same at the screen's device pixel ratio, where it is more than one.
+    void LIBListBoxDrawItemScaled(
+        TOwnerDrawListBox* list, int index, TScaledItem& item, const TRect& rect, TOwnerDrawState state);
+    void ICOListBoxDrawItemScaled(
+        TOwnerDrawListBox* list, int index, TScaledItem& item, const TRect& rect, TOwnerDrawState state);
     void LIBListBoxClick();
     // The whole text of an item whose row cuts it short, for its tooltip; empty otherwise.
     QString ItemToolTip(const TOwnerDrawListBox* list, int index) const;
@@ -139,13 +144,6 @@ private:
     bool iconSelected() const;
     bool imageSelected() const;
     TIconImage* selectedImage() const;
-    // Where a drawn item's text ends on the right, and its top.
-    struct TextPlace {
-        int right = 0;
-        int top = 0;
-    };
-    TextPlace drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list, int index,
-        TCanvas& canvas, const TRect& rect) const;
     void reportUnreadLibrary(const QString& fileName, const QString& reason = QString());
     bool saveLibrary();
     bool loadLibrary(const QString& fileName);

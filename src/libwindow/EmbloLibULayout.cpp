@@ -79,6 +79,10 @@ void TEmbloLibF::buildWindow()
     LIBListBox->OnDrawItem = [this](int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state) {
         LIBListBoxDrawItem(LIBListBox, index, canvas, rect, state);
     };
+    LIBListBox->OnDrawItemScaled
+        = [this](int index, TScaledItem& item, const TRect& rect, TOwnerDrawState state) {
+              LIBListBoxDrawItemScaled(LIBListBox, index, item, rect, state);
+          };
     LIBListBox->OnItemToolTip = [this](int index) { return ItemToolTip(LIBListBox, index); };
     connect(LIBListBox, &TOwnerDrawListBox::Click, this, guarded([this] { LIBListBoxClick(); }));
     row->addWidget(LIBListBox);
@@ -194,6 +198,10 @@ QWidget* TEmbloLibF::buildImagePanel(QWidget* parent)
     ICOListBox->OnDrawItem = [this](int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state) {
         ICOListBoxDrawItem(ICOListBox, index, canvas, rect, state);
     };
+    ICOListBox->OnDrawItemScaled
+        = [this](int index, TScaledItem& item, const TRect& rect, TOwnerDrawState state) {
+              ICOListBoxDrawItemScaled(ICOListBox, index, item, rect, state);
+          };
     ICOListBox->OnItemToolTip = [this](int index) { return ItemToolTip(ICOListBox, index); };
     layout->addWidget(ICOListBox, 1);
     return panel;

@@ -212,6 +212,10 @@ void TOwnerDrawListBox::PaintItem(
     if (rect.isEmpty())
         return;
     const QPalette& colors = palette();
+    if (paintScaled(painter, rect, index, state)) {
+        paintFocus(painter, rect, state, colors.color(state.Selected ? QPalette::Highlight : QPalette::Base));
+        return;
+    }
     TBitmap surface(rect.width(), rect.height());
     TCanvas& canvas = surface.Canvas();
     // What the window leaves undrawn shows the list's background.
@@ -224,14 +228,38 @@ void TOwnerDrawListBox::PaintItem(
     if (OnDrawItem)
         OnDrawItem(index, canvas, TRect { 0, 0, rect.width(), rect.height() }, state);
     painter.drawImage(rect.topLeft(), surface.Image());
-    if (state.Focused) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect;
-        focus.state |= QStyle::State_KeyboardFocusChange;
-        focus.backgroundColor = ToQColor(canvas.Brush.Color);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
+    paintFocus(painter, rect, state, ToQColor(canvas.Brush.Color));
+}
+
+bool TOwnerDrawListBox::paintScaled(
+    QPainter& painter, const QRect& rect, int index, TOwnerDrawState state) const
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    if (ratio == 1.0 || !OnDrawItemScaled)
+        return false;
+    const QPalette& colors = palette();
+    QImage target((QSizeF(rect.size()) * ratio).toSize(), QImage::Format_RGB32);
+    target.setDevicePixelRatio(ratio);
+    target.fill(colors.color(QPalette::Base));
+    TScaledItem item { target,
+        FromQColor(colors.color(state.Selected ? QPalette::Highlight : QPalette::Base)),
+        FromQColor(colors.color(state.Selected ? QPalette::HighlightedText : QPalette::Text)), canvasFont_ };
+    OnDrawItemScaled(index, item, TRect { 0, 0, rect.width(), rect.height() }, state);
+    painter.drawImage(QRectF(rect), target);
+    return true;
+}
+
+void TOwnerDrawListBox::paintFocus(
+    QPainter& painter, const QRect& rect, TOwnerDrawState state, const QColor& background) const
+{
+    if (!state.Focused)
+        return;
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect;
+    focus.state |= QStyle::State_KeyboardFocusChange;
+    focus.backgroundColor = background;
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 } // namespace emblo
