@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPushButton>
+#include <QSplitter>
 #include <QToolTip>
 
 namespace emblo::test {
@@ -110,6 +112,40 @@ namespace {
         EXPECT_EQ(list->ItemHeight(0), 20) << "measured again for the 16-pixel picture";
         EXPECT_GT(counter.paints, 0) << "the row is repainted without a resize";
         EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).top(), 20) << "the next row moved up";
+    }
+
+    // The splitter starts at the designed widths, gives the name column room when moved,
+    // and never makes the list narrower than designed; the buttons keep their size.
+    TEST_F(ReadableListsTest, TheSplitterStartsAtTheDesignAndWidensTheNameColumn)
+    {
+        window->show();
+        QCoreApplication::processEvents();
+        auto* splitter = window->findChild<QSplitter*>(QStringLiteral("LibrarySplitter"));
+        ASSERT_NE(splitter, nullptr);
+        QWidget* client = window->centralWidget();
+        QWidget* panel = window->findChild<QWidget*>(QStringLiteral("Panel"));
+        auto* sortSize = window->findChild<QPushButton*>(QStringLiteral("ButtonSizeSort"));
+        const auto leftOf = [client](QWidget* widget) { return widget->mapTo(client, QPoint(0, 0)).x(); };
+        EXPECT_EQ(window->LibraryList()->width(), 249);
+        EXPECT_EQ(leftOf(panel), 249);
+        EXPECT_EQ(panel->width(), 192);
+        const int buttonLeft = leftOf(sortSize);
+
+        window->resize(window->width() + 300, window->height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->LibraryList()->width(), 249) << "widening the window widens the image list";
+        EXPECT_EQ(leftOf(sortSize), buttonLeft);
+
+        splitter->setSizes({ 400, splitter->width() - 400 });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->LibraryList()->width(), 400);
+        EXPECT_EQ(leftOf(panel), 400);
+        EXPECT_EQ(panel->width(), 192);
+        EXPECT_EQ(leftOf(sortSize), buttonLeft + 151) << "the buttons move with the panel, whole";
+
+        splitter->setSizes({ 100, splitter->width() - 100 });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->LibraryList()->width(), 249) << "never narrower than designed";
     }
 
     // Ctrl+Q in the library window ends the program as the editor's Exit does.
