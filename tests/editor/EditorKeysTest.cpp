@@ -1,5 +1,6 @@
 // The editor's single keys: each presses its button, and its hint names it.
 #include "EditorFixture.h"
+#include "MenuMnemonics.h"
 
 #include "shared/Bitmap.h"
 
@@ -91,6 +92,11 @@ namespace {
             take(shortcut->key(), shortcut->objectName());
         for (QAction* action : window->findChildren<QAction*>())
             take(action->shortcut(), action->objectName());
+    }
+
+    TEST_F(EditorKeysTest, EveryMenuItemHasItsOwnAltKey)
+    {
+        expectEveryMenuItemHasItsOwnAltKey(open());
     }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Names and image details that do not fit their row, the row of an icon whose images
 // changed, and Quit from the library window.
 #include "LibWindowFixture.h"
+#include "MenuMnemonics.h"
 
 #include "shared/Bitmap.h"
 
@@ -159,6 +160,11 @@ namespace {
         quit->trigger();
         EXPECT_FALSE(editor->isVisible());
         EXPECT_FALSE(window->isVisible()) << "the editor takes the library window with it";
+    }
+
+    TEST_F(ReadableListsTest, EveryMenuItemHasItsOwnAltKey)
+    {
+        expectEveryMenuItemHasItsOwnAltKey(*window);
     }
 
 } // namespace
