@@ -8,6 +8,7 @@ set -euo pipefail
 completion=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+tests=$(cd "$(dirname "$0")" && pwd)
 cd "$work"
 touch a.ico b.icl c.exe d.png e.txt
 mkdir out
@@ -77,8 +78,24 @@ for row in "${fish_cases[@]}"; do
     done
 done
 
-# zsh: the function must load and parse; its offers need a terminal to be seen.
+# zsh: the function must parse, and offer on a pseudo-terminal what the line needs.
 zsh -n "$completion/_emblo-lib" || fail "zsh: _emblo-lib does not parse"
+zsh_cases=(
+    "emblo-lib |list extract pack convert thumbnail make|a.ico"
+    "emblo-lib make |a.ico b.icl|d.png"
+    "emblo-lib make x.ico |d.png|a.ico"
+    "emblo-lib convert c.exe |b.icl|d.png"
+)
+for row in "${zsh_cases[@]}"; do
+    IFS='|' read -r line wanted unwanted <<<"$row"
+    offers=$(zsh "$tests/zsh_offers.zsh" "$completion" "$line" 2>/dev/null)
+    for word in $wanted; do
+        grep -qxF -- "$word" <<<"$offers" || fail "zsh: '$line' does not offer $word (offers: $(echo $offers))"
+    done
+    for word in $unwanted; do
+        ! grep -qxF -- "$word" <<<"$offers" || fail "zsh: '$line' offers $word"
+    done
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "completion: every case passed"
