@@ -19,6 +19,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool desktop-file-utils
   appstream dpkg-dev file parallel
+  bash-completion zsh fish
 )
 
 missing=()

@@ -52,6 +52,84 @@ CommandLine ParseSystemArguments(const QList<QByteArray>& arguments)
     return line;
 }
 
+namespace {
+
+    // The options QGuiApplication, QApplication and the X11 platform take out of the
+    // command line, as their documentation lists them, and whether a value follows.
+    struct QtOption {
+        const char* name;
+        bool takesValue;
+    };
+    constexpr QtOption kQtOptions[] = {
+        { "platform", true },
+        { "platformpluginpath", true },
+        { "platformtheme", true },
+        { "plugin", true },
+        { "qwindowgeometry", true },
+        { "qwindowicon", true },
+        { "qwindowtitle", true },
+        { "reverse", false },
+        { "session", true },
+        { "style", true },
+        { "stylesheet", true },
+        { "widgetcount", false },
+        { "qmljsdebugger", true },
+        { "display", true },
+        { "geometry", true },
+        { "name", true },
+        { "title", true },
+        { "visual", true },
+        { "ncols", true },
+        { "cmap", false },
+        { "im", true },
+        { "inputstyle", true },
+        { "nograb", false },
+        { "dograb", false },
+        { "sync", false },
+        { "testability", false },
+    };
+
+    // Qt reads "-style x", "-style=x" and the same with two dashes. How many arguments
+    // from `at` on are Qt's: 0 when the argument is not one of its options.
+    qsizetype qtOptionLength(const QList<QByteArray>& arguments, qsizetype at)
+    {
+        QByteArray option = arguments.at(at);
+        if (option.startsWith("--"))
+            option.remove(0, 1);
+        if (!option.startsWith('-'))
+            return 0;
+        option.remove(0, 1);
+        const qsizetype equals = option.indexOf('=');
+        const QByteArray name = equals < 0 ? option : option.left(equals);
+        for (const QtOption& known : kQtOptions) {
+            if (name != known.name)
+                continue;
+            if (!known.takesValue || equals >= 0)
+                return 1;
+            return at + 1 < arguments.size() ? 2 : 1;
+        }
+        return 0;
+    }
+
+} // namespace
+
+QList<QByteArray> WithoutQtOptions(const QList<QByteArray>& arguments)
+{
+    QList<QByteArray> left;
+    for (qsizetype i = 0; i < arguments.size();) {
+        if (arguments.at(i) == "--") {
+            left += arguments.mid(i);
+            break;
+        }
+        const qsizetype length = qtOptionLength(arguments, i);
+        if (length == 0)
+            left << arguments.at(i++);
+        else
+            i += length;
+    }
+    return left;
+}
+
 int QtArgumentCount(int argc, const char* const argv[])
 {
     for (int i = 1; i < argc; ++i)

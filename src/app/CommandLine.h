@@ -30,6 +30,11 @@ CommandLine ParseSystemArguments(const QList<QByteArray>& arguments);
 // "-stylesheet F").
 int QtArgumentCount(int argc, const char* const argv[]);
 
+// The arguments without the options Qt's application object would take for its own
+// (-platform NAME, -style=NAME, --reverse ...), up to "--". What is left can be checked
+// before any window system is reached, so a mistake is reported without a display.
+QList<QByteArray> WithoutQtOptions(const QList<QByteArray>& arguments);
+
 // The text --help prints.
 QString UsageText();
 

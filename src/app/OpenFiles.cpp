@@ -53,6 +53,16 @@ namespace {
         dialogs().message(parent, ApplicationTitle(), text.arg(someNames(fileNames)), MessageKind::Warning);
     }
 
+    void reportFolders(QWidget* parent, const QStringList& folders)
+    {
+        const QString text = folders.size() == 1
+            ? QStringLiteral("Cannot open %1: it is a folder; Emblo opens icon files, modules and icon "
+                             "libraries.")
+            : QStringLiteral("Cannot open %1: they are folders; Emblo opens icon files, modules and icon "
+                             "libraries.");
+        dialogs().message(parent, ApplicationTitle(), text.arg(someNames(folders)), MessageKind::Warning);
+    }
+
 } // namespace
 
 void OpenFiles(
@@ -61,7 +71,13 @@ void OpenFiles(
     QString icon;
     QString collection;
     QStringList left;
+    QStringList folders;
     for (const QString& fileName : fileNames) {
+        // A folder is not a file of either window; they would call it "the file".
+        if (QFileInfo(fileName).isDir()) {
+            folders << fileName;
+            continue;
+        }
         QString& slot = opensInTheEditor(fileName) ? icon : collection;
         if (slot.isEmpty())
             slot = fileName;
@@ -75,6 +91,8 @@ void OpenFiles(
         editor.raise();
         editor.activateWindow();
     }
+    if (!folders.isEmpty())
+        reportFolders(&editor, folders);
     if (!left.isEmpty())
         reportNotOpened(&editor, left);
     if (!undecodable.isEmpty())

@@ -14,6 +14,7 @@ ProgramWindows::ProgramWindows()
     library_->SetPictureEditor(
         [editor = editor_.get()](const TBitmap& picture) { editor->LoadPicture(picture); });
     OpenDroppedFiles(*editor_, *library_);
+    QObject::connect(library_.get(), &TEmbloLibF::QuitRequested, editor_.get(), &TEmbloF::close);
 }
 
 ProgramWindows::~ProgramWindows()

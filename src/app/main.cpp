@@ -30,9 +30,10 @@ void print(std::FILE* stream, const QString& text)
 
 int main(int argc, char* argv[])
 {
-    // --help and --version answer before any window system is reached, so they work
-    // without a display.
-    const emblo::CommandLine asked = emblo::ParseSystemArguments(argumentsOf(1, argc, argv));
+    // --help, --version and a mistake answer before any window system is reached, so they
+    // work without a display, where the application object would abort.
+    const emblo::CommandLine asked
+        = emblo::ParseSystemArguments(emblo::WithoutQtOptions(argumentsOf(1, argc, argv)));
     if (asked.action == emblo::CommandLine::Action::Help) {
         print(stdout, emblo::UsageText());
         return 0;
@@ -40,6 +41,10 @@ int main(int argc, char* argv[])
     if (asked.action == emblo::CommandLine::Action::Version) {
         print(stdout, QStringLiteral("emblo " EMBLO_VERSION "\n"));
         return 0;
+    }
+    if (asked.action == emblo::CommandLine::Action::Error) {
+        print(stderr, asked.error + u'\n');
+        return 2;
     }
 
     // Qt sees only what stands before "--", and takes its own options (-platform,

@@ -140,6 +140,7 @@ private:
     void buildToolbar(QWidget* panel);
     void buildDrawingArea(QWidget* panel);
     void buildMenu();
+    void buildShortcuts();
     void setTool(const QString& tool, QToolButton* button);
     void setPenWidthCells(int cells, QToolButton* button);
     void movePicture(MoveDirection direction);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -117,6 +118,7 @@ void TEmbloF::buildWindow()
     buildToolbar(Panel1);
     buildDrawingArea(Panel2);
     buildMenu();
+    buildShortcuts();
     // The window is exactly as large as its menu bar and client area, and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -234,25 +236,25 @@ void TEmbloF::buildMenu()
         QKeySequence(Qt::CTRL | Qt::Key_O));
     addMenuItem(this, file, "SaveAs1", QStringLiteral("Save &As Icon..."), &TEmbloF::SaveAs1Click,
         QKeySequence(Qt::CTRL | Qt::Key_S));
-    addMenuItem(this, file, "SaveasBMP1", QStringLiteral("Save as BMP..."), &TEmbloF::SaveasBMP1Click);
-    addMenuItem(this, file, "SaveasGIF1", QStringLiteral("Save as GIF..."), &TEmbloF::SaveasGIF1Click);
+    addMenuItem(this, file, "SaveasBMP1", QStringLiteral("Save as &BMP..."), &TEmbloF::SaveasBMP1Click);
+    addMenuItem(this, file, "SaveasGIF1", QStringLiteral("Save as &GIF..."), &TEmbloF::SaveasGIF1Click);
     addMenuSeparator(file, "N3");
     addMenuItem(this, file, "Exit1", QStringLiteral("E&xit"), &TEmbloF::Exit1Click,
         QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
-    addMenuItem(this, edit, "Undo1", QStringLiteral("Undo"), &TEmbloF::Undo1Click,
+    addMenuItem(this, edit, "Undo1", QStringLiteral("&Undo"), &TEmbloF::Undo1Click,
         QKeySequence(Qt::CTRL | Qt::Key_Z));
     addMenuSeparator(edit, "N2");
-    addMenuItem(this, edit, "Text2", QStringLiteral("Text Font..."), &TEmbloF::Text2Click);
-    addMenuItem(this, edit, "TextCaption1", QStringLiteral("Text Caption..."), &TEmbloF::TextCaption1Click);
+    addMenuItem(this, edit, "Text2", QStringLiteral("Text &Font..."), &TEmbloF::Text2Click);
+    addMenuItem(this, edit, "TextCaption1", QStringLiteral("Text &Caption..."), &TEmbloF::TextCaption1Click);
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
-    giftrans = tick(addMenuItem(this, options, "giftrans", QStringLiteral("Transparent GIF"), nullptr));
+    giftrans = tick(addMenuItem(this, options, "giftrans", QStringLiteral("&Transparent GIF"), nullptr));
     HiresIconMode
-        = tick(addMenuItem(this, options, "HiresIconMode", QStringLiteral("256 Color Icons"), nullptr));
+        = tick(addMenuItem(this, options, "HiresIconMode", QStringLiteral("&256 Color Icons"), nullptr));
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
@@ -264,6 +266,44 @@ void TEmbloF::buildMenu()
         QKeySequence(Qt::Key_F1));
     addMenuSeparator(help, "N1");
     addMenuItem(this, help, "About1", QStringLiteral("&About"), &TEmbloF::About1Click);
+}
+
+void TEmbloF::buildShortcuts()
+{
+    // Keys as pixel editors have them, each pressing its button; the hint shows the key.
+    // The pen widths have no hint of their own, so theirs is the width and its key.
+    const struct {
+        QToolButton* button;
+        QKeySequence key;
+        const char* ownHint;
+    } keys[] = {
+        { pntline, QKeySequence(Qt::Key_L), nullptr },
+        { pntfree, QKeySequence(Qt::Key_P), nullptr },
+        { pntellipse, QKeySequence(Qt::Key_E), nullptr },
+        { pntrect, QKeySequence(Qt::Key_R), nullptr },
+        { pntroundrect, QKeySequence(Qt::Key_O), nullptr },
+        { pntflood, QKeySequence(Qt::Key_F), nullptr },
+        { pntblock, QKeySequence(Qt::Key_B), nullptr },
+        { pnttext, QKeySequence(Qt::Key_T), nullptr },
+        { btnpen1, QKeySequence(Qt::Key_1), "Pen Width 1" },
+        { btnpen2, QKeySequence(Qt::Key_2), "Pen Width 2" },
+        { btnpen3, QKeySequence(Qt::Key_3), "Pen Width 3" },
+        { btnsolid, QKeySequence(Qt::Key_S), nullptr },
+        { btnbrushclear, QKeySequence(Qt::Key_C), nullptr },
+        { moveup, QKeySequence(Qt::Key_Up), nullptr },
+        { moveleft, QKeySequence(Qt::Key_Left), nullptr },
+        { moveright, QKeySequence(Qt::Key_Right), nullptr },
+        { movedown, QKeySequence(Qt::Key_Down), nullptr },
+        { btnrotate, QKeySequence(Qt::CTRL | Qt::Key_R), nullptr },
+    };
+    for (const auto& entry : keys) {
+        auto* shortcut = new QShortcut(entry.key, this);
+        shortcut->setObjectName(entry.button->objectName() + QStringLiteral("Key"));
+        connect(shortcut, &QShortcut::activated, entry.button, &QToolButton::click);
+        const QString hint = entry.ownHint ? QString::fromLatin1(entry.ownHint) : entry.button->toolTip();
+        entry.button->setToolTip(
+            QStringLiteral("%1 (%2)").arg(hint, entry.key.toString(QKeySequence::NativeText)));
+    }
 }
 
 } // namespace emblo

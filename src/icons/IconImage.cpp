@@ -165,14 +165,31 @@ void TIconImage::Draw(TCanvas& canvas, int x, int y) const
     const IconHandle handle = GetHandle();
     if (handle.isNull())
         return;
+    const QSize size = drawnSize(handle);
+    TBitmap& bitmap = canvas.Bitmap();
+    handle.draw(bitmap.Image(), x, y, size.width(), size.height());
+    bitmap.Modified(QRect(QPoint(x, y), size));
+}
+
+void TIconImage::DrawScaled(QImage& target, int x, int y, qreal ratio) const
+{
+    const IconHandle handle = GetHandle();
+    if (handle.isNull())
+        return;
+    const QSize size = drawnSize(handle);
+    // Whole device pixels from the corner and the far edge, so neighbours meet exactly.
+    const int left = qRound(x * ratio);
+    const int top = qRound(y * ratio);
+    handle.draw(target, left, top, qRound((x + size.width()) * ratio) - left,
+        qRound((y + size.height()) * ratio) - top);
+}
+
+QSize TIconImage::drawnSize(const IconHandle& handle) const
+{
     // An entry holds only the low 8 bits of each side: where they are the picture's own,
     // the picture is drawn at its whole size (0 for 256, 57 for 313).
     auto side = [](int stored, int own) { return stored == 0 || stored == (own & 0xFF) ? own : stored; };
-    const int width = side(info_.Width, handle.width());
-    const int height = side(info_.Height, handle.height());
-    TBitmap& bitmap = canvas.Bitmap();
-    handle.draw(bitmap.Image(), x, y, width, height);
-    bitmap.Modified(QRect(x, y, width, height));
+    return QSize(side(info_.Width, handle.width()), side(info_.Height, handle.height()));
 }
 
 void TIconImage::SaveToStream(TStream& stream) const

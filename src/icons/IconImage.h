@@ -74,6 +74,10 @@ public:
     // Draws the picture with its transparency at (x, y) of the canvas, at
     // Info().Width x Info().Height (0 meaning the picture's own size).
     void Draw(TCanvas& canvas, int x, int y) const;
+    // The same onto a picture of `ratio` device pixels to each of Draw's (a screen at 150 %
+    // or 200 %): (x, y) and the size in Draw's pixels, the picture scaled from its own
+    // pixels straight to the target's, never through a copy at Draw's size.
+    void DrawScaled(QImage& target, int x, int y, qreal ratio) const;
     // Writes the picture bytes at the stream's position; nothing when there are none.
     // Throws as Data() does, before writing anything.
     void SaveToStream(TStream& stream) const;
@@ -87,6 +91,8 @@ protected:
     void SetPicture(const TIconImageInfo& info, ByteRange place);
 
 private:
+    // The size Draw gives the picture: Info's, or the picture's own where Info cannot say.
+    QSize drawnSize(const IconHandle& handle) const;
     // The source's handle for a copy of it; see CreateCopy.
     IconHandle handleForCopy(const QByteArray& bytes) const;
 

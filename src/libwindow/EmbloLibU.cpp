@@ -3,6 +3,7 @@
 #include "icons/AdvancedIcon.h"
 #include "library/IconLibrary.h"
 #include "libwindow/ImagePictures.h"
+#include "libwindow/ItemSurfaces.h"
 #include "libwindow/ListPictures.h"
 #include "platform/widgets/DialogService.h"
 #include "platform/widgets/DroppedFiles.h"
@@ -239,6 +240,44 @@ namespace {
         return std::max(ListPictureSize(image).height() + 4, textHeight);
     }
 
+    // Where a drawn item's text ends on the right, and its top.
+    struct TextEnd {
+        int right = 0;
+        int top = 0;
+    };
+
+    // One item of either list on either surface: the brush over the item, the picture in
+    // its column, the text beside it, cut with "…" where it would leave the item.
+    template <typename Surface>
+    TextEnd drawItemOn(Surface& surface, const TIconImage* image, const QString& text, const TRect& rect)
+    {
+        if (image == nullptr)
+            return {};
+        surface.fill(rect);
+        const ItemPlacement at = PlaceListItem(rect, ListPictureSize(*image), surface.textHeight(text));
+        surface.picture(*image, at.image.x(), at.image.y());
+        const QString shown = surface.elided(text, rect.Right - at.text.x());
+        surface.textOut(at.text.x(), at.text.y(), shown);
+        return { at.text.x() + surface.textWidth(shown), at.text.y() };
+    }
+
+    // An image's item: its number, then what the image is, so the user can tell the
+    // images apart; grey unless selected.
+    template <typename Surface>
+    void drawImageItemOn(Surface& surface, const TIconImage* image, const TOwnerDrawListBox& list, int index,
+        const TRect& rect, TOwnerDrawState state)
+    {
+        const TextEnd number = drawItemOn(surface, image, list.Text(index), rect);
+        if (image == nullptr)
+            return;
+        const TColor textColor = surface.textColor();
+        if (!state.Selected)
+            surface.setTextColor(greyText(list.palette()));
+        const int left = number.right + surface.textWidth(QStringLiteral("   "));
+        surface.textOut(left, number.top, surface.elided(ImageDescription(*image), rect.Right - left));
+        surface.setTextColor(textColor);
+    }
+
 } // namespace
 
 void TEmbloLibF::LIBListBoxMeasureItem(TOwnerDrawListBox* list, int index, int& height)
@@ -256,36 +295,44 @@ void TEmbloLibF::ICOListBoxMeasureItem(TOwnerDrawListBox* list, int index, int& 
 void TEmbloLibF::LIBListBoxDrawItem(
     TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState)
 {
-    drawImageItem(firstImageOfItem(*IconLib, list, index), list, index, canvas, rect);
+    CanvasItemSurface surface(canvas);
+    drawItemOn(surface, firstImageOfItem(*IconLib, list, index), list->Text(index), rect);
 }
 
 void TEmbloLibF::ICOListBoxDrawItem(
     TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state)
 {
-    const TIconImage* image = imageAt(*CurrentIcon, index);
-    const TextPlace number = drawImageItem(image, list, index, canvas, rect);
-    if (image == nullptr)
-        return;
-    // After the number, what the image is, so the user can tell the images apart.
-    const TColor textColor = canvas.Font.Color;
-    if (!state.Selected)
-        canvas.Font.Color = greyText(list->palette());
-    canvas.TextOut(
-        number.right + canvas.TextWidth(QStringLiteral("   ")), number.top, ImageDescription(*image));
-    canvas.Font.Color = textColor;
+    CanvasItemSurface surface(canvas);
+    drawImageItemOn(surface, imageAt(*CurrentIcon, index), *list, index, rect, state);
 }
 
-TEmbloLibF::TextPlace TEmbloLibF::drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list,
-    int index, TCanvas& canvas, const TRect& rect) const
+void TEmbloLibF::LIBListBoxDrawItemScaled(
+    TOwnerDrawListBox* list, int index, TScaledItem& item, const TRect& rect, TOwnerDrawState)
 {
+    ScaledItemSurface surface(item);
+    drawItemOn(surface, firstImageOfItem(*IconLib, list, index), list->Text(index), rect);
+}
+
+void TEmbloLibF::ICOListBoxDrawItemScaled(
+    TOwnerDrawListBox* list, int index, TScaledItem& item, const TRect& rect, TOwnerDrawState state)
+{
+    ScaledItemSurface surface(item);
+    drawImageItemOn(surface, imageAt(*CurrentIcon, index), *list, index, rect, state);
+}
+
+QString TEmbloLibF::ItemToolTip(const TOwnerDrawListBox* list, int index) const
+{
+    const TIconImage* image
+        = list == LIBListBox ? firstImageOfItem(*IconLib, list, index) : imageAt(*CurrentIcon, index);
     if (image == nullptr)
         return {};
-    canvas.FillRect(rect);
-    const QString text = list->Text(index);
-    const ItemPlacement at = PlaceListItem(rect, ListPictureSize(*image), canvas.TextHeight(text));
-    DrawListPicture(*image, canvas, at.image.x(), at.image.y());
-    canvas.TextOut(at.text.x(), at.text.y(), text);
-    return { at.text.x() + canvas.TextWidth(text), at.text.y() };
+    QString whole = list->Text(index);
+    if (list == ICOListBox)
+        whole += QStringLiteral("   ") + ImageDescription(*image);
+    // Only what the row cuts short: a tooltip repeating what is shown would be noise.
+    const QFontMetrics metrics(ToQFont(list->CanvasFont()));
+    const int room = list->viewport()->width() - ItemTextLeft();
+    return metrics.horizontalAdvance(whole) > room ? whole : QString();
 }
 
 } // namespace emblo

@@ -50,7 +50,14 @@ public:
         TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state);
     void ICOListBoxDrawItem(
         TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state);
+    // The same at the screen's device pixel ratio, where it is more than one.
+    void LIBListBoxDrawItemScaled(
+        TOwnerDrawListBox* list, int index, TScaledItem& item, const TRect& rect, TOwnerDrawState state);
+    void ICOListBoxDrawItemScaled(
+        TOwnerDrawListBox* list, int index, TScaledItem& item, const TRect& rect, TOwnerDrawState state);
     void LIBListBoxClick();
+    // The whole text of an item whose row cuts it short, for its tooltip; empty otherwise.
+    QString ItemToolTip(const TOwnerDrawListBox* list, int index) const;
 
     // Commands of the buttons and menus.
     void LoadICOClick();
@@ -73,6 +80,8 @@ public:
     // Beyond the designed commands: PNG pictures in and out of the selected icon.
     void ButtonAddPngClick();
     void ButtonSavePngClick();
+    // Asks the program to end, as the editor's Exit does (QuitRequested).
+    void Quit1Click();
 
     // Shows the window with the icons of a module or .icl file, as "&Load" does once a file
     // is chosen; a file without icons is reported and the shown library stays. False then,
@@ -104,6 +113,9 @@ public:
 signals:
     // Files dropped on the window from the desktop, to be opened as from the command line.
     void FilesDropped(const QStringList& fileNames);
+    // The user asked the program to end from this window (Ctrl+Q); the program's entry
+    // closes the editor, which asks about unsaved changes of both windows.
+    void QuitRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -132,13 +144,6 @@ private:
     bool iconSelected() const;
     bool imageSelected() const;
     TIconImage* selectedImage() const;
-    // Where a drawn item's text ends on the right, and its top.
-    struct TextPlace {
-        int right = 0;
-        int top = 0;
-    };
-    TextPlace drawImageItem(const TIconImage* image, const TOwnerDrawListBox* list, int index,
-        TCanvas& canvas, const TRect& rect) const;
     void reportUnreadLibrary(const QString& fileName, const QString& reason = QString());
     bool saveLibrary();
     bool loadLibrary(const QString& fileName);

@@ -185,6 +185,8 @@ void TEmbloLibF::storeChangedImages()
     if (iconSelected())
         setLibraryChanged(true);
     StoreCurrentIcon();
+    // The icon's row shows its first image, which may have gone or moved.
+    LIBListBox->RefreshItem(LIBListBox->ItemIndex());
 }
 
 bool TEmbloLibF::mayChangeImages()
@@ -365,7 +367,8 @@ void TEmbloLibF::ButtonSavePngClick()
         return;
     const IconHandle& picture = image->GetHandle();
     if (picture.isNull())
-        throw Exception(QStringLiteral("The selected image cannot be decoded, so %1 was not written.").arg(*fileName));
+        throw Exception(
+            QStringLiteral("The selected image cannot be decoded, so %1 was not written.").arg(*fileName));
     SaveBytesAtomically(*fileName, PngBytes(picture.toImage()));
 }
 
@@ -377,6 +380,11 @@ void TEmbloLibF::giftransClick()
 bool TEmbloLibF::GifTransparent() const
 {
     return giftrans->isChecked();
+}
+
+void TEmbloLibF::Quit1Click()
+{
+    emit QuitRequested();
 }
 
 } // namespace emblo

@@ -11,12 +11,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <algorithm>
 
 namespace emblo {
 
 namespace {
 
+    constexpr int kWindowWidth = 672;
     constexpr int kLabelHeight = 31;
     constexpr int kLibraryListWidth = 249;
     constexpr int kPanelWidth = 192;
@@ -60,7 +62,7 @@ void TEmbloLibF::buildWindow()
     setWindowTitle(QStringLiteral("Emblo Library"));
     // The editor alone decides when the program ends.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(672, 568);
+    resize(kWindowWidth, 568);
 
     auto* client = new QWidget(this);
     auto* column = new QVBoxLayout(client);
@@ -69,23 +71,43 @@ void TEmbloLibF::buildWindow()
     LIBNameLabel = panelLabel(client, "LIBNameLabel", kLabelHeight, Qt::AlignLeft);
     column->addWidget(LIBNameLabel);
 
-    auto* row = new QHBoxLayout;
+    // A splitter between the icon list and the rest, so names longer than the designed
+    // width can be given room; the design's widths are where it starts, and the list
+    // never gets narrower. Widening the window still widens the image list. The handle
+    // takes no width of its own (Qt gives it a few pixels to grab over its neighbours),
+    // so everything stands where it was designed.
+    auto* splitter = new QSplitter(Qt::Horizontal, client);
+    splitter->setObjectName(QStringLiteral("LibrarySplitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(0);
+    auto* rest = new QWidget(splitter);
+    auto* row = new QHBoxLayout(rest);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     LIBListBox = new TOwnerDrawListBox(client);
     LIBListBox->setObjectName(QStringLiteral("LIBListBox"));
-    LIBListBox->setFixedWidth(kLibraryListWidth);
+    LIBListBox->setMinimumWidth(kLibraryListWidth);
     LIBListBox->OnMeasureItem
         = [this](int index, int& height) { LIBListBoxMeasureItem(LIBListBox, index, height); };
     LIBListBox->OnDrawItem = [this](int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state) {
         LIBListBoxDrawItem(LIBListBox, index, canvas, rect, state);
     };
+    LIBListBox->OnDrawItemScaled
+        = [this](int index, TScaledItem& item, const TRect& rect, TOwnerDrawState state) {
+              LIBListBoxDrawItemScaled(LIBListBox, index, item, rect, state);
+          };
+    LIBListBox->OnItemToolTip = [this](int index) { return ItemToolTip(LIBListBox, index); };
     connect(LIBListBox, &TOwnerDrawListBox::Click, this, guarded([this] { LIBListBoxClick(); }));
-    row->addWidget(LIBListBox);
-    Panel = buildButtonPanel(client);
+    Panel = buildButtonPanel(rest);
     row->addWidget(Panel);
-    PanelIcon = buildImagePanel(client);
+    PanelIcon = buildImagePanel(rest);
     row->addWidget(PanelIcon, 1);
-    column->addLayout(row, 1);
+    splitter->addWidget(LIBListBox);
+    splitter->addWidget(rest);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ kLibraryListWidth, kWindowWidth - kLibraryListWidth });
+    column->addWidget(splitter, 1);
     setCentralWidget(client);
 
     buildMenu();
@@ -193,6 +215,11 @@ QWidget* TEmbloLibF::buildImagePanel(QWidget* parent)
     ICOListBox->OnDrawItem = [this](int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state) {
         ICOListBoxDrawItem(ICOListBox, index, canvas, rect, state);
     };
+    ICOListBox->OnDrawItemScaled
+        = [this](int index, TScaledItem& item, const TRect& rect, TOwnerDrawState state) {
+              ICOListBoxDrawItemScaled(ICOListBox, index, item, rect, state);
+          };
+    ICOListBox->OnItemToolTip = [this](int index) { return ItemToolTip(ICOListBox, index); };
     layout->addWidget(ICOListBox, 1);
     return panel;
 }
@@ -215,9 +242,18 @@ void TEmbloLibF::buildMenu()
         QKeySequence(Qt::Key_F2));
     addMenuSeparator(file, "N2");
     addMenuItem(
-        this, file, "SaveImageasBMP1", QStringLiteral("Save Image as BMP"), &TEmbloLibF::btnsavebmpClick);
-    addMenuItem(this, file, "SaveImageasGIF1", QStringLiteral("Save Image as GIF"),
+        this, file, "SaveImageasBMP1", QStringLiteral("Save Image as &BMP"), &TEmbloLibF::btnsavebmpClick);
+    addMenuItem(this, file, "SaveImageasGIF1", QStringLiteral("Save Image as &GIF"),
         &TEmbloLibF::SaveImageasGIF1Click);
+    // Beyond the designed menu: the PNG buttons' commands, and the program's Quit, as the
+    // editor's Exit has it.
+    addMenuSeparator(file, "N3");
+    addMenuItem(this, file, "AddPng1", QStringLiteral("Add &PNG\u2026"), &TEmbloLibF::ButtonAddPngClick);
+    addMenuItem(
+        this, file, "SaveImageasPNG1", QStringLiteral("Save Image as P&NG"), &TEmbloLibF::ButtonSavePngClick);
+    addMenuSeparator(file, "N4");
+    addMenuItem(this, file, "Quit1", QStringLiteral("&Quit"), &TEmbloLibF::Quit1Click,
+        QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
@@ -231,7 +267,7 @@ void TEmbloLibF::buildPopupMenu()
 {
     libpop = new QMenu(this);
     libpop->setObjectName(QStringLiteral("libpop"));
-    QAction* rename = libpop->addAction(QStringLiteral("Rename..."));
+    QAction* rename = libpop->addAction(QStringLiteral("&Rename..."));
     rename->setObjectName(QStringLiteral("Rename1"));
     connect(rename, &QAction::triggered, this, guarded([this] { Rename1Click(); }));
     LIBListBox->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -60,6 +60,11 @@ ItemPlacement PlaceListItem(const TRect& rect, QSize imageSize, int textHeight)
     return { QPoint(imageLeft, imageTop), QPoint(rect.Left + kTextLeft, textTop) };
 }
 
+int ItemTextLeft()
+{
+    return kTextLeft;
+}
+
 TBitmap ImageOnWhite(const TIconImage& image)
 {
     const QSize size = ImageDisplaySize(image);

@@ -27,6 +27,9 @@ struct ItemPlacement {
 };
 ItemPlacement PlaceListItem(const TRect& rect, QSize imageSize, int textHeight);
 
+// Where an item's text starts, from the item's left edge.
+int ItemTextLeft();
+
 // A new picture of the image's display size: white, with the image drawn at (0, 0)
 // through its mask, so transparent pixels stay white.
 TBitmap ImageOnWhite(const TIconImage& image);

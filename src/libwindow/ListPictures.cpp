@@ -52,6 +52,22 @@ void DrawListPicture(const TIconImage& image, TCanvas& canvas, int x, int y)
     bitmap.Modified(QRect(QPoint(x, y), size));
 }
 
+void DrawListPictureScaled(const TIconImage& image, QImage& target, int x, int y)
+{
+    const qreal ratio = target.devicePixelRatio();
+    const QSize displaySize = ImageDisplaySize(image);
+    if (fitsAsItIs(displaySize)) {
+        image.DrawScaled(target, x, y, ratio);
+        return;
+    }
+    const QSize size = inListSize(displaySize);
+    const QImage scaled = image.Reduced((QSizeF(size) * ratio).toSize());
+    if (scaled.isNull())
+        return;
+    QPainter painter(&target);
+    painter.drawImage(QRectF(QPointF(x, y), QSizeF(size)), scaled);
+}
+
 QString ImageDescription(const TIconImage& image)
 {
     const PictureFacts facts = pictureFacts(image);

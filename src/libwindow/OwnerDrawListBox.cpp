@@ -3,11 +3,13 @@
 #include "shared/Bitmap.h"
 
 #include <QAbstractListModel>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 
 namespace emblo {
@@ -124,6 +126,26 @@ void TOwnerDrawListBox::SetItems(std::vector<Item> items)
     items_->endReplace();
 }
 
+void TOwnerDrawListBox::RefreshItem(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    int height = DefaultItemHeight;
+    if (OnMeasureItem)
+        OnMeasureItem(index, height);
+    int& stored = items_->rows[size_t(index)].height;
+    const int previous = stored;
+    stored = std::max(height, 0);
+    if (stored != previous) {
+        // Rows below move: the whole list is laid out again.
+        const bool uniform = std::all_of(items_->rows.begin(), items_->rows.end(),
+            [this](const OwnerDrawItems::Row& row) { return row.height == items_->rows.front().height; });
+        setUniformItemSizes(uniform);
+        scheduleDelayedItemsLayout();
+    }
+    viewport()->update(visualRect(items_->index(index)));
+}
+
 int TOwnerDrawListBox::Count() const
 {
     return int(items_->rows.size());
@@ -170,12 +192,30 @@ void TOwnerDrawListBox::mousePressEvent(QMouseEvent* event)
         event->accept();
 }
 
+bool TOwnerDrawListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !OnItemToolTip)
+        return QListView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex under = indexAt(help->pos());
+    const QString text = under.isValid() ? OnItemToolTip(under.row()) : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(under));
+    return true;
+}
+
 void TOwnerDrawListBox::PaintItem(
     QPainter& painter, const QRect& rect, int index, TOwnerDrawState state) const
 {
     if (rect.isEmpty())
         return;
     const QPalette& colors = palette();
+    if (paintScaled(painter, rect, index, state)) {
+        paintFocus(painter, rect, state, colors.color(state.Selected ? QPalette::Highlight : QPalette::Base));
+        return;
+    }
     TBitmap surface(rect.width(), rect.height());
     TCanvas& canvas = surface.Canvas();
     // What the window leaves undrawn shows the list's background.
@@ -188,14 +228,38 @@ void TOwnerDrawListBox::PaintItem(
     if (OnDrawItem)
         OnDrawItem(index, canvas, TRect { 0, 0, rect.width(), rect.height() }, state);
     painter.drawImage(rect.topLeft(), surface.Image());
-    if (state.Focused) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect;
-        focus.state |= QStyle::State_KeyboardFocusChange;
-        focus.backgroundColor = ToQColor(canvas.Brush.Color);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
+    paintFocus(painter, rect, state, ToQColor(canvas.Brush.Color));
+}
+
+bool TOwnerDrawListBox::paintScaled(
+    QPainter& painter, const QRect& rect, int index, TOwnerDrawState state) const
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    if (ratio == 1.0 || !OnDrawItemScaled)
+        return false;
+    const QPalette& colors = palette();
+    QImage target((QSizeF(rect.size()) * ratio).toSize(), QImage::Format_RGB32);
+    target.setDevicePixelRatio(ratio);
+    target.fill(colors.color(QPalette::Base));
+    TScaledItem item { target,
+        FromQColor(colors.color(state.Selected ? QPalette::Highlight : QPalette::Base)),
+        FromQColor(colors.color(state.Selected ? QPalette::HighlightedText : QPalette::Text)), canvasFont_ };
+    OnDrawItemScaled(index, item, TRect { 0, 0, rect.width(), rect.height() }, state);
+    painter.drawImage(QRectF(rect), target);
+    return true;
+}
+
+void TOwnerDrawListBox::paintFocus(
+    QPainter& painter, const QRect& rect, TOwnerDrawState state, const QColor& background) const
+{
+    if (!state.Focused)
+        return;
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect;
+    focus.state |= QStyle::State_KeyboardFocusChange;
+    focus.backgroundColor = background;
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 } // namespace emblo

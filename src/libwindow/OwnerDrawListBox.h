@@ -2,6 +2,7 @@
 
 #include "shared/Canvas.h"
 
+#include <QImage>
 #include <QListView>
 #include <QString>
 #include <functional>
@@ -25,6 +26,16 @@ struct TOwnerDrawState {
 // A list whose items have their own heights and are drawn by the window. Every item is
 // measured once, when it is added; only the rows on screen are drawn. Items hold a text and
 // the object they refer to. One item at most is selected.
+// An item to draw at the screen's device pixel ratio (150 %, 200 %): the target holds that
+// many device pixels to each of the list's and is painted in the list's pixels; brush and
+// text colour come prepared as the canvas's do.
+struct TScaledItem {
+    QImage& target;
+    TColor brush;
+    TColor textColor;
+    const TFont& font;
+};
+
 class TOwnerDrawListBox : public QListView {
     Q_OBJECT
 
@@ -46,13 +57,25 @@ public:
     explicit TOwnerDrawListBox(QWidget* parent = nullptr);
     ~TOwnerDrawListBox() override;
 
+    // Where the screen has more than one device pixel to the list's, items are drawn by
+    // this one when it is set, sharp at the screen's pixels; by OnDrawItem otherwise.
+    using ScaledDrawItemHandler
+        = std::function<void(int index, TScaledItem& item, const TRect& rect, TOwnerDrawState state)>;
+
     MeasureItemHandler OnMeasureItem;
     DrawItemHandler OnDrawItem;
+    ScaledDrawItemHandler OnDrawItemScaled;
+    // The tooltip of the item under the pointer; none for an empty text.
+    std::function<QString(int index)> OnItemToolTip;
 
     // Replaces every item; each is measured as it is added, and nothing is repainted until
     // all are in. The selection is cleared.
     void SetItems(std::vector<Item> items);
     void Clear() { SetItems({}); }
+
+    // The item's object changed what it shows: it is measured again and redrawn now, not
+    // when the list next happens to repaint.
+    void RefreshItem(int index);
 
     int Count() const;
     QString Text(int index) const;
@@ -73,12 +96,19 @@ protected:
     // Only the left button chooses an item: a right-click opens the pop-up menu for the
     // item already selected, as list boxes do.
     void mousePressEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 signals:
     // The user chose an item, by mouse or keyboard.
     void Click();
 
 private:
+    // The item drawn at the ratio into a picture of its own; false when this list draws at 1.
+    bool paintScaled(QPainter& painter, const QRect& rect, int index, TOwnerDrawState state) const;
+
+    void paintFocus(
+        QPainter& painter, const QRect& rect, TOwnerDrawState state, const QColor& background) const;
+
     OwnerDrawItems* items_;
     TFont canvasFont_;
     bool settingIndex_ = false;

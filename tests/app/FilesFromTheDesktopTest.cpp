@@ -71,6 +71,27 @@ namespace {
             EXPECT_EQ(QtArgumentCount(int(c.argv.size()), c.argv.data()), c.qtCount) << c.argv.size();
     }
 
+    // What is left to check before the application object exists: Qt's own options go,
+    // with their values, up to "--"; anything else stays.
+    TEST(CommandLine, QtOptionsAreSetAsideBeforeTheCheck)
+    {
+        const struct {
+            QList<QByteArray> arguments;
+            QList<QByteArray> left;
+        } cases[] = {
+            { { "--bogus" }, { "--bogus" } }, { { "-platform", "offscreen", "a.ico" }, { "a.ico" } },
+            { { "--platform", "xcb", "-reverse", "--bogus" }, { "--bogus" } },
+            { { "-style=fusion", "-stylesheet", "s.qss", "lib.icl" }, { "lib.icl" } },
+            { { "-reverse", "--", "-reverse", "-style", "x" }, { "--", "-reverse", "-style", "x" } },
+            { { "-styles", "-platformx" }, { "-styles", "-platformx" } }, // not Qt's names
+            { { "a.ico", "-style" }, { "a.ico" } }, // a value missing at the end
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(WithoutQtOptions(c.arguments), c.left) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(ParseSystemArguments(WithoutQtOptions({ "-platform", "offscreen", "--bogus" })).action,
+            CommandLine::Action::Error);
+    }
+
     class FilesFromTheDesktopTest : public LibWindowTest {
     protected:
         QString bitmap(const QString& name, TColor color)
@@ -139,6 +160,32 @@ namespace {
         EXPECT_EQ(dialogs->messages[1].text,
             QStringLiteral("Cannot open file %1: Icon image is not valid.")
                 .arg(QDir::toNativeSeparators(bad)));
+    }
+
+    // A folder is named as a folder, whichever window its name would send it to, and the
+    // files beside it still open.
+    TEST_F(FilesFromTheDesktopTest, FoldersAreCalledFoldersAndTheFilesStillOpen)
+    {
+        const QString folderLikeIcon = path(QStringLiteral("pictures.ico"));
+        const QString folder = path(QStringLiteral("icons"));
+        ASSERT_TRUE(QDir().mkpath(folderLikeIcon) && QDir().mkpath(folder));
+        const QString red = bitmap(QStringLiteral("red.bmp"), clRed);
+
+        OpenFiles(*editor, *window, { folderLikeIcon, red });
+        EXPECT_EQ(EmbloU::EditorBitmap().Canvas().Pixel(5, 5), clRed);
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text,
+            QStringLiteral(
+                "Cannot open %1: it is a folder; Emblo opens icon files, modules and icon libraries.")
+                .arg(QDir::toNativeSeparators(folderLikeIcon)));
+
+        dialogs->messages.clear();
+        OpenFiles(*editor, *window, { folder, folderLikeIcon });
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text,
+            QStringLiteral("Cannot open %1, %2: they are folders; Emblo opens icon files, modules and icon "
+                           "libraries.")
+                .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(folderLikeIcon)));
     }
 
     TEST_F(FilesFromTheDesktopTest, OneIconAndOneLibraryAtATimeTheOthersAreNamed)

@@ -85,15 +85,18 @@ namespace {
             { "SaveIcon1", "Sa&ve Icon", QKeySequence(Qt::CTRL | Qt::Key_F2) },
             { "LoadLibrary1", "&Load Library", QKeySequence(Qt::Key_F3) },
             { "SaveLibrary1", "&Save Library", QKeySequence(Qt::Key_F2) },
-            { "SaveImageasBMP1", "Save Image as BMP", {} },
-            { "SaveImageasGIF1", "Save Image as GIF", {} },
+            { "SaveImageasBMP1", "Save Image as &BMP", {} },
+            { "SaveImageasGIF1", "Save Image as &GIF", {} },
+            { "AddPng1", "Add &PNG\u2026", {} },
+            { "SaveImageasPNG1", "Save Image as P&NG", {} },
+            { "Quit1", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q) },
             { "giftrans", "&Transparent GIF", {} },
-            { "Rename1", "Rename...", {} },
+            { "Rename1", "&Rename...", {} },
         };
         for (const Entry& entry : entries) {
             auto* action = window->findChild<QAction*>(QLatin1String(entry.name));
             ASSERT_NE(action, nullptr) << entry.name;
-            EXPECT_EQ(action->text(), QLatin1String(entry.caption));
+            EXPECT_EQ(action->text(), QString::fromUtf8(entry.caption));
             EXPECT_EQ(action->shortcut(), entry.shortcut) << entry.name;
         }
         QStringList fileMenu;
@@ -101,7 +104,8 @@ namespace {
             fileMenu << (action->isSeparator() ? QStringLiteral("-") : action->text());
         EXPECT_EQ(fileMenu,
             QStringList({ "Load &Icon", "Sa&ve Icon", "-", "&Load Library", "&Save Library", "-",
-                "Save Image as BMP", "Save Image as GIF" }));
+                "Save Image as &BMP", "Save Image as &GIF", "-", QString::fromUtf8("Add &PNG\u2026"),
+                "Save Image as P&NG", "-", "&Quit" }));
         EXPECT_TRUE(window->GifTransparent());
         window->giftransClick();
         EXPECT_FALSE(window->GifTransparent());

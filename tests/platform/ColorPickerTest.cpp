@@ -47,7 +47,7 @@ namespace {
         EXPECT_EQ(changes.count(), 1);
         auto* more = picker.findChild<QAction*>(QStringLiteral("moreColors"));
         ASSERT_NE(more, nullptr);
-        EXPECT_EQ(more->text(), QStringLiteral("More..."));
+        EXPECT_EQ(more->text(), QStringLiteral("&More..."));
     }
 
     TEST(ColorPickerTest, MoreTakesAnyColourFromTheDialog)

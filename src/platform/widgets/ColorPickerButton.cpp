@@ -99,7 +99,7 @@ void TColorPickerButton::buildMenu()
     gridAction->setDefaultWidget(grid);
     menu_->addAction(gridAction);
     menu_->addSeparator();
-    QAction* more = menu_->addAction(QStringLiteral("More..."));
+    QAction* more = menu_->addAction(QStringLiteral("&More..."));
     more->setObjectName(QStringLiteral("moreColors"));
     connect(more, &QAction::triggered, this, &TColorPickerButton::chooseMoreColors);
     setMenu(menu_);

@@ -1,5 +1,8 @@
 #include "platform/widgets/QtDialogService.h"
 
+#include "platform/widgets/Mnemonics.h"
+
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -108,6 +111,14 @@ Answer QtDialogService::ask(QWidget* parent, const QString& caption, const QStri
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
     }
+    // Every button answers to Alt and a letter; some styles leave "Discard" without one.
+    const QList<QAbstractButton*> buttons = box.buttons();
+    QStringList texts;
+    for (const QAbstractButton* button : buttons)
+        texts << button->text();
+    texts = withMnemonics(texts);
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        buttons[i]->setText(texts[i]);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
