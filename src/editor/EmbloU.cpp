@@ -1,12 +1,14 @@
 #include "editor/EmbloU.h"
 
-#include "editor/Document.h"
+#include "editor/AlphaStrokes.h"
 #include "editor/DrawingTools.h"
 #include "editor/EditorIcoWriter.h"
 #include "editor/EditorOpen.h"
+#include "editor/EditorPicture.h"
 #include "editor/IconComposer.h"
 #include "editor/ImageControl.h"
 #include "editor/ImageMoves.h"
+#include "editor/PictureFiles.h"
 #include "editor/TextFont.h"
 #include "editor/WindowSettings.h"
 #include "editor/zbBitmapFX.h"
@@ -37,6 +39,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 namespace emblo {
@@ -53,8 +56,13 @@ namespace {
         StrokeState Stroke; // Tool, Drawing, StartX, StartY, LastX, LastY
         QString TextCaption = QStringLiteral("I");
         std::unique_ptr<TBitmap> UndoBitmap;
-        TBitmap Editor;
+        EditorPicture Picture;
         TBitmap pic;
+        // True colour: the view's alpha in grey levels, its undo copy and its stroke.
+        TBitmap picAlpha;
+        TBitmap UndoAlpha;
+        StrokeState AlphaStroke;
+        ViewPlacement Placement;
         TBitmap preview;
         TBitmap Mpic;
         TFont FontDialog1Font;
@@ -62,7 +70,12 @@ namespace {
         QString FileName;
         bool Modified = false;
         // The picture as the stroke under way found it, to tell whether the stroke changed it.
-        TBitmap PictureAtPress;
+        EditorPicture PictureAtPress;
+        // What the status bar names before the size and kind of a picture of another size
+        // or kind: the file, or nothing.
+        QString StatusName;
+        // Where Store in Library puts the picture, while it came from the library.
+        std::function<bool(const EditorPicture&)> StoreInLibrary;
     };
 
     std::unique_ptr<UnitValues> unitValues;
@@ -70,6 +83,8 @@ namespace {
     QString settingsFileOverride;
 
     constexpr QPoint kDesignedPosition(207, 171);
+    // The square the enlarged picture is centred in.
+    constexpr int kViewFrameSide = 256;
 
     QString windowCaption()
     {
@@ -91,6 +106,16 @@ namespace {
     int cellSize()
     {
         return unit().ViewWidth / unit().ImageWidth;
+    }
+
+    bool trueColor()
+    {
+        return unit().Picture.Kind() == PictureKind::TrueColor;
+    }
+
+    TCanvas& alphaView()
+    {
+        return unit().picAlpha.Canvas();
     }
 
     // Bits per pixel of the display, for the choice among an icon file's images.
@@ -153,14 +178,14 @@ void TEmbloF::FormCreate()
     unitValues = std::make_unique<UnitValues>();
     UnitValues& u = unit();
 
-    u.Editor.Canvas().Brush.Color = clWhite;
+    u.Picture.Colors().Canvas().Brush.Color = clWhite;
     u.ImageWidth = 32;
     u.ImageHeight = 32;
     u.ViewWidth = 256;
     u.ViewHeight = 256;
-    u.Editor.SetSize(u.ImageWidth, u.ImageHeight);
-    u.Editor.Canvas().FillRect(TRect { 0, 0, u.ImageWidth, u.ImageHeight });
-    Editor->SetPicture(&u.Editor);
+    u.Picture.Colors().SetSize(u.ImageWidth, u.ImageHeight);
+    u.Picture.Colors().Canvas().FillRect(TRect { 0, 0, u.ImageWidth, u.ImageHeight });
+    Editor->SetPicture(&u.Picture.Colors());
 
     u.pic.SetSize(u.ViewWidth, u.ViewHeight);
     view().Brush.Color = clWhite;
@@ -195,8 +220,7 @@ void TEmbloF::FormDestroy()
 
 void TEmbloF::RebuildView()
 {
-    UnitValues& u = unit();
-    EnlargePictureIntoView(u.Editor, u.pic);
+    enlargeIntoView();
     view().Brush.Color = clWhite;
     selbrush->SetSelectionColor(clWhite);
     view().Pen.Color = clBlack;
@@ -213,7 +237,13 @@ void TEmbloF::ClearDrawing()
 {
     setDocument(QString(), false);
     UnitValues& u = unit();
-    TCanvas& canvas = u.Editor.Canvas();
+    forgetLibraryImage();
+    // Always the white 32 x 32 palette picture: one of another size or kind is replaced.
+    if (!u.Picture.Standard()) {
+        u.Picture.Assign(EditorPicture());
+        applyPictureKind();
+    }
+    TCanvas& canvas = u.Picture.Colors().Canvas();
     canvas.Brush.Color = clWhite;
     canvas.Pen.Color = clWhite;
     canvas.Rectangle(0, 0, u.ImageWidth, u.ImageHeight);
@@ -223,14 +253,20 @@ void TEmbloF::ClearDrawing()
 
 void TEmbloF::TakePictureFromView()
 {
-    ReduceViewIntoPicture(unit().pic, unit().Editor);
+    ReduceViewIntoPicture(unit().pic, unit().Picture.Colors());
+    if (trueColor())
+        ReduceViewIntoPicture(unit().picAlpha, unit().Picture.Alpha());
     Editor->Invalidate();
 }
 
 void TEmbloF::CreateIco(const QString& fileName)
 {
     UnitValues& u = unit();
-    const ComposedIcon icon = ComposeIcon(u.Editor);
+    if (!u.Picture.Standard()) {
+        showPictureIcon(fileName);
+        return;
+    }
+    const ComposedIcon icon = ComposeIcon(u.Picture.Colors());
     u.Mpic.Assign(icon.Mask);
     Mpic->Invalidate();
     PaintPreview(u.preview, icon);
@@ -239,6 +275,146 @@ void TEmbloF::CreateIco(const QString& fileName)
     // Written last, so preview and window icon show the new icon even when writing fails.
     if (!fileName.isEmpty())
         SaveEditorIcon(fileName, icon, HiresIconMode->isChecked());
+}
+
+void TEmbloF::enlargeIntoView()
+{
+    UnitValues& u = unit();
+    u.ImageWidth = u.Picture.Width();
+    u.ImageHeight = u.Picture.Height();
+    u.Placement = PlaceView(u.ImageWidth, u.ImageHeight, kViewFrameSide);
+    u.ViewWidth = u.Placement.size.width();
+    u.ViewHeight = u.Placement.size.height();
+    u.pic.SetSize(u.ViewWidth, u.ViewHeight);
+    pic->SetOrigin(u.Placement.origin);
+    EnlargePictureIntoView(u.Picture.Colors(), u.pic);
+    if (trueColor()) {
+        u.picAlpha.SetSize(u.ViewWidth, u.ViewHeight);
+        EnlargePictureIntoView(u.Picture.Alpha(), u.picAlpha);
+    }
+}
+
+void TEmbloF::applyPictureKind()
+{
+    UnitValues& u = unit();
+    const bool alpha = trueColor();
+    selpen->SetTransparentOffered(alpha);
+    selbrush->SetTransparentOffered(alpha);
+    if (!alpha && selpen->TransparentChosen())
+        selpen->SetSelectionColor(clBlack);
+    if (!alpha && selbrush->TransparentChosen())
+        selbrush->SetSelectionColor(clWhite);
+    pic->SetAlpha(alpha ? &u.picAlpha : nullptr);
+    Editor->SetAlpha(alpha ? &u.Picture.Alpha() : nullptr);
+    // The preview only grows for the standard picture; one of another size leaves it larger.
+    if (u.Picture.Standard())
+        u.preview.SetSize(StandardIconSize, StandardIconSize);
+    u.ImageWidth = u.Picture.Width();
+    u.ImageHeight = u.Picture.Height();
+}
+
+void TEmbloF::matchAlphaInk()
+{
+    TCanvas& alpha = alphaView();
+    const TCanvas& colors = view();
+    alpha.Pen = colors.Pen;
+    alpha.Pen.Color = AlphaGrey(selpen->TransparentChosen() ? 0 : 255);
+    alpha.Pen.Mode = TPenMode::Copy;
+    alpha.Brush = colors.Brush;
+    alpha.Brush.Color = AlphaGrey(selbrush->TransparentChosen() ? 0 : 255);
+    alpha.Font = colors.Font;
+    alpha.Font.Color = AlphaGrey(255);
+}
+
+void TEmbloF::showPictureIcon(const QString& fileName)
+{
+    UnitValues& u = unit();
+    const QImage shown = PictureAsShown(u.Picture);
+    TBitmap mask(shown.width(), shown.height());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            mask.Canvas().SetPixel(x, y, qAlpha(shown.pixel(x, y)) < 128 ? clWhite : clBlack);
+    mask.SetPixelFormat(TPixelFormat::Bit1);
+    u.Mpic.Assign(mask);
+    Mpic->Invalidate();
+    PaintPicturePreview(u.preview, shown);
+    preview->Invalidate();
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(shown)));
+    if (!fileName.isEmpty())
+        SavePictureIcon(fileName, u.Picture, HiresIconMode->isChecked());
+}
+
+void TEmbloF::showStatus()
+{
+    const UnitValues& u = unit();
+    if (u.Picture.Standard()) {
+        SetStatusText(u.StatusName);
+        return;
+    }
+    const QString facts = u.Picture.Facts();
+    SetStatusText(u.StatusName.isEmpty() ? facts : QStringLiteral("%1 \u00B7 %2").arg(u.StatusName, facts));
+}
+
+void TEmbloF::showNewPicture(const EditorPicture& picture, const QString& fileName)
+{
+    UnitValues& u = unit();
+    forgetLibraryImage();
+    u.Picture.Assign(picture);
+    // The undo copy belongs to the picture that went.
+    EmbloU::UndoBitmap().SetSize(0, 0);
+    u.UndoAlpha.SetSize(0, 0);
+    applyPictureKind();
+    setTool(QStringLiteral("freehand"), pntfree);
+    RebuildView();
+    Editor->Invalidate();
+    setDocument(fileName, false);
+    u.StatusName = fileName.isEmpty() ? QString() : QFileInfo(fileName).fileName();
+    showStatus();
+}
+
+bool TEmbloF::LoadLibraryImage(const EditorPicture& picture, LibraryStore store)
+{
+    if (!MayDiscardDrawing())
+        return false;
+    showNewPicture(picture, QString());
+    unit().StoreInLibrary = std::move(store);
+    updateStoreCommand();
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+bool TEmbloF::CanStoreInLibrary() const
+{
+    return bool(unit().StoreInLibrary);
+}
+
+void TEmbloF::StoreInLibrary1Click()
+{
+    UnitValues& u = unit();
+    if (!u.StoreInLibrary)
+        return;
+    // The store reports on its own why it stored nothing; the drawing then stays unsaved.
+    if (u.StoreInLibrary(u.Picture))
+        setDocument(u.FileName, false);
+}
+
+QPoint TEmbloF::pointerToView(int x, int y) const
+{
+    return ViewPointFromPointer(unit().Placement, QPoint(x, y));
+}
+
+void TEmbloF::forgetLibraryImage()
+{
+    unit().StoreInLibrary = nullptr;
+    updateStoreCommand();
+}
+
+void TEmbloF::updateStoreCommand()
+{
+    if (StoreInLibrary1)
+        StoreInLibrary1->setEnabled(bool(unit().StoreInLibrary));
 }
 
 void TEmbloF::LoadWindowState()
@@ -305,9 +481,9 @@ void TEmbloF::setDocument(const QString& fileName, bool modified)
     setWindowTitle(QStringLiteral("%1* - %2").arg(name, windowCaption()));
 }
 
-void TEmbloF::markIfChanged(const TBitmap& before)
+void TEmbloF::markIfChanged(const EditorPicture& before)
 {
-    if (!unit().Modified && !SamePicture(before, unit().Editor))
+    if (!unit().Modified && !before.SamePixels(unit().Picture))
         setDocument(unit().FileName, true);
 }
 
@@ -366,6 +542,7 @@ void TEmbloF::dropEvent(QDropEvent* event)
 void TEmbloF::setTool(const QString& tool, QToolButton* button)
 {
     unit().Stroke.Tool = tool;
+    unit().AlphaStroke.Tool = tool;
     button->setChecked(true);
 }
 
@@ -467,8 +644,12 @@ void TEmbloF::selbrushChange()
 void TEmbloF::picMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     UnitValues& u = unit();
+    if (trueColor()) {
+        matchAlphaInk();
+        PressStroke(u.AlphaStroke, u.picAlpha, u.UndoAlpha, x, y);
+    }
     PressStroke(u.Stroke, u.pic, EmbloU::UndoBitmap(), x, y);
-    u.PictureAtPress.Assign(u.Editor);
+    u.PictureAtPress.Assign(u.Picture);
 }
 
 void TEmbloF::picMouseMove(Qt::KeyboardModifiers, int x, int y)
@@ -476,7 +657,9 @@ void TEmbloF::picMouseMove(Qt::KeyboardModifiers, int x, int y)
     UnitValues& u = unit();
     if (!u.Stroke.Drawing)
         return;
-    MoveStroke(u.Stroke, u.pic, u.Editor, x, y);
+    if (trueColor())
+        FollowMoveInAlpha(u.AlphaStroke, u.picAlpha, u.Picture.Alpha(), x, y);
+    MoveStroke(u.Stroke, u.pic, u.Picture.Colors(), x, y);
     pic->Invalidate();
     Editor->Invalidate();
 }
@@ -485,7 +668,16 @@ void TEmbloF::picMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     UnitValues& u = unit();
     const bool stroke = u.Stroke.Drawing;
-    ReleaseStroke(u.Stroke, u.pic, u.Editor, u.TextCaption, x, y);
+    if (trueColor()) {
+        // A fill looks at colour and alpha together; the release then puts nothing more down.
+        if (stroke && u.Stroke.Tool == ToolName::FloodFill) {
+            FillTrueColorArea(u.pic, u.picAlpha, x, y);
+            u.Stroke.Drawing = false;
+            u.AlphaStroke.Drawing = false;
+        }
+        ReleaseStroke(u.AlphaStroke, u.picAlpha, u.Picture.Alpha(), u.TextCaption, x, y);
+    }
+    ReleaseStroke(u.Stroke, u.pic, u.Picture.Colors(), u.TextCaption, x, y);
     pic->Invalidate();
     Editor->Invalidate();
     if (stroke)
@@ -515,15 +707,28 @@ void TEmbloF::moverightClick()
 
 void TEmbloF::movePicture(MoveDirection direction)
 {
-    const TBitmap before(unit().Editor);
-    MovePicture(unit().Editor, direction);
+    const EditorPicture before(unit().Picture);
+    MovePicture(unit().Picture.Colors(), direction);
+    if (trueColor())
+        MovePicture(unit().Picture.Alpha(), direction);
     markIfChanged(before);
     RebuildView();
 }
 
 void TEmbloF::btnrotateClick()
 {
-    const TBitmap before(unit().Editor);
+    const EditorPicture before(unit().Picture);
+    if (!unit().Picture.Standard()) {
+        // Turned in the picture, not the view: a picture that is not square swaps its sides.
+        unit().Picture.TurnQuarter();
+        enlargeIntoView();
+        pic->Invalidate();
+        Editor->Invalidate();
+        markIfChanged(before);
+        showStatus();
+        CreateIco();
+        return;
+    }
     RotateView(unit().pic, -90);
     pic->Invalidate();
     TakePictureFromView();
@@ -534,8 +739,14 @@ void TEmbloF::btnrotateClick()
 void TEmbloF::Undo1Click()
 {
     UnitValues& u = unit();
-    const TBitmap before(u.Editor);
-    RestoreFromUndo(u.pic, EmbloU::UndoBitmap(), u.Editor);
+    const EditorPicture before(u.Picture);
+    // An undo copy of a view of another size belongs to a picture no longer held.
+    const TBitmap& undo = EmbloU::UndoBitmap();
+    if (!undo.Empty() && (undo.Width() != u.pic.Width() || undo.Height() != u.pic.Height()))
+        return;
+    RestoreFromUndo(u.pic, undo, u.Picture.Colors());
+    if (trueColor())
+        RestoreFromUndo(u.picAlpha, u.UndoAlpha, u.Picture.Alpha());
     markIfChanged(before);
     pic->Invalidate();
     Editor->Invalidate();
@@ -565,7 +776,7 @@ bool TEmbloF::OpenFile(const QString& fileName)
         return false;
     ClearDrawing();
     SetStatusText(QFileInfo(fileName).fileName());
-    unit().Editor.Assign(loaded);
+    unit().Picture.Colors().Assign(loaded);
     Editor->Invalidate();
     RebuildView();
     setDocument(fileName, false);
@@ -600,7 +811,12 @@ bool TEmbloF::ReplacePicture(const TBitmap& picture)
 {
     if (!MayDiscardDrawing())
         return false;
-    unit().Editor.Assign(picture);
+    forgetLibraryImage();
+    if (!unit().Picture.Standard()) {
+        unit().Picture.Assign(EditorPicture());
+        applyPictureKind();
+    }
+    unit().Picture.Colors().Assign(picture);
     Editor->Invalidate();
     RebuildView();
     // Nothing is unsaved: the picture is still where it came from. It belongs to no file.
@@ -650,7 +866,7 @@ void TEmbloF::SaveasBMP1Click()
     if (!fileName)
         return;
     // An export: the drawing keeps its file, its title and its mark.
-    unit().Editor.SaveToFile(*fileName);
+    unit().Picture.Colors().SaveToFile(*fileName);
 }
 
 void TEmbloF::SaveasGIF1Click()
@@ -670,7 +886,7 @@ void TEmbloF::SaveasGIF1Click()
     UnitValues& u = unit();
     const TRect whole { 0, 0, u.ImageWidth, u.ImageHeight };
     TBitmap picture(u.ImageWidth, u.ImageHeight);
-    picture.Canvas().CopyRect(whole, u.Editor.Canvas(), whole);
+    picture.Canvas().CopyRect(whole, u.Picture.Colors().Canvas(), whole);
     SaveAsGif(picture, target, GifTransparent());
 }
 
@@ -806,9 +1022,17 @@ namespace EmbloU {
         return *u.UndoBitmap;
     }
 
+    EditorPicture& Picture()
+    {
+        return unit().Picture;
+    }
+    TBitmap& AlphaViewBitmap()
+    {
+        return unit().picAlpha;
+    }
     TBitmap& EditorBitmap()
     {
-        return unit().Editor;
+        return unit().Picture.Colors();
     }
     TBitmap& PicBitmap()
     {

@@ -160,13 +160,17 @@ void TEmbloF::buildDrawingArea(QWidget* parent)
     pic->setCursor(Qt::CrossCursor);
     connect(pic, &TImage::MouseDown, this,
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-            guarded([&] { picMouseDown(button, shift, x, y); })();
+            const QPoint at = pointerToView(x, y);
+            guarded([&] { picMouseDown(button, shift, at.x(), at.y()); })();
         });
-    connect(pic, &TImage::MouseMove, this,
-        [this](Qt::KeyboardModifiers shift, int x, int y) { guarded([&] { picMouseMove(shift, x, y); })(); });
+    connect(pic, &TImage::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
+        const QPoint at = pointerToView(x, y);
+        guarded([&] { picMouseMove(shift, at.x(), at.y()); })();
+    });
     connect(pic, &TImage::MouseUp, this,
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-            guarded([&] { picMouseUp(button, shift, x, y); })();
+            const QPoint at = pointerToView(x, y);
+            guarded([&] { picMouseUp(button, shift, at.x(), at.y()); })();
         });
 
     struct ToolButton {
@@ -236,6 +240,11 @@ void TEmbloF::buildMenu()
         QKeySequence(Qt::CTRL | Qt::Key_S));
     addMenuItem(this, file, "SaveasBMP1", QStringLiteral("Save as BMP..."), &TEmbloF::SaveasBMP1Click);
     addMenuItem(this, file, "SaveasGIF1", QStringLiteral("Save as GIF..."), &TEmbloF::SaveasGIF1Click);
+    addMenuSeparator(file, "N4");
+    addMenuItem(this, file, "NewImage1", QStringLiteral("New Image\u2026"), &TEmbloF::NewImage1Click);
+    addMenuItem(this, file, "OpenImage1", QStringLiteral("Open Image\u2026"), &TEmbloF::OpenImage1Click);
+    addMenuItem(
+        this, file, "SaveImageAs1", QStringLiteral("Save Image As\u2026"), &TEmbloF::SaveImageAs1Click);
     addMenuSeparator(file, "N3");
     addMenuItem(this, file, "Exit1", QStringLiteral("E&xit"), &TEmbloF::Exit1Click,
         QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -257,6 +266,9 @@ void TEmbloF::buildMenu()
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
     addMenuItem(this, tools, "Library1", QStringLiteral("&Library"), &TEmbloF::Library1Click);
+    StoreInLibrary1 = addMenuItem(
+        this, tools, "StoreInLibrary1", QStringLiteral("Store in Library"), &TEmbloF::StoreInLibrary1Click);
+    StoreInLibrary1->setEnabled(false);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icons/AdvancedIcon.h"
+#include "shared/IconDib.h"
 
 #include <QImage>
 #include <QString>
@@ -22,16 +23,22 @@ constexpr int PngImageSide = 256;
 // the file and the reason; EFOpenError "Cannot open file %s" when it cannot be read.
 QImage LoadIconPicture(const QString& fileName, bool larger = false);
 
-// One image of a square picture of 1 to 256 pixels a side: at 256 pixels the picture
+// One image of a picture of 1 to 256 pixels a side: with a side of 256 pixels the picture
 // as PNG (32 bits), otherwise a bitmap with an AND mask from alpha below 128 at 32, 8 or
 // 4 bits. Its entry states the size (0 for 256), the colour count (16 at 4 bits, else 0),
 // one plane and the bits per pixel.
 std::unique_ptr<TIconImage> MakeIconImage(const QImage& picture, int bits);
 
+// One image of a palette picture in its own colour table (4 or 8 bits), with the mask
+// the callback gives (true: transparent, stored black).
+std::unique_ptr<TIconImage> MakePaletteIconImage(
+    const IndexedPixels& pixels, int width, int height, int bits, const TransparentPixel& transparent);
+
 // An icon of one image per picture, in the order given, followed by an image for every
 // side of `sizes` that no picture has, scaled down smoothly from the largest picture, in
 // the order of `sizes`. Pictures larger than 256 pixels only serve as that source. Every
 // picture must be square.
-std::unique_ptr<TAdvancedIcon> MakeIcon(const std::vector<QImage>& pictures, const std::vector<int>& sizes, int bits);
+std::unique_ptr<TAdvancedIcon> MakeIcon(
+    const std::vector<QImage>& pictures, const std::vector<int>& sizes, int bits);
 
 } // namespace emblo
