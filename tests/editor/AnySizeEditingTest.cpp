@@ -420,5 +420,22 @@ namespace {
         EXPECT_EQ(QImage(path("again.png")).convertToFormat(QImage::Format_ARGB32), original);
     }
 
+    // The help names each new command by its caption in the menus, in its own section.
+    TEST_F(AnySizeEditingTest, TheHelpHasASectionOnEditingImagesOfAnySize)
+    {
+        QFile file(EmbloU::HelpFileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString help = QString::fromUtf8(file.readAll());
+        const qsizetype section = help.indexOf(QStringLiteral("<h2>Editing images of any size</h2>"));
+        ASSERT_GE(section, 0);
+        EXPECT_TRUE(help.contains(QStringLiteral("href=\"#AnySize\"")));
+        const QString text = help.mid(section).replace(QStringLiteral("&hellip;"), QStringLiteral("\u2026"));
+        for (const char* item : { "NewImage1", "OpenImage1", "SaveImageAs1", "StoreInLibrary1" }) {
+            const QString caption = action(item)->text().remove(u'&');
+            EXPECT_TRUE(text.contains(QStringLiteral("<b>%1</b>").arg(caption)))
+                << item;
+        }
+    }
+
 } // namespace
 } // namespace emblo::test
