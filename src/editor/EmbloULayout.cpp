@@ -241,10 +241,12 @@ void TEmbloF::buildMenu()
     addMenuItem(this, file, "SaveasBMP1", QStringLiteral("Save as BMP..."), &TEmbloF::SaveasBMP1Click);
     addMenuItem(this, file, "SaveasGIF1", QStringLiteral("Save as GIF..."), &TEmbloF::SaveasGIF1Click);
     addMenuSeparator(file, "N4");
-    addMenuItem(this, file, "NewImage1", QStringLiteral("New Image\u2026"), &TEmbloF::NewImage1Click);
-    addMenuItem(this, file, "OpenImage1", QStringLiteral("Open Image\u2026"), &TEmbloF::OpenImage1Click);
-    addMenuItem(
-        this, file, "SaveImageAs1", QStringLiteral("Save Image As\u2026"), &TEmbloF::SaveImageAs1Click);
+    addMenuItem(this, file, "NewImage1", QStringLiteral("New Image\u2026"), &TEmbloF::NewImage1Click,
+        QKeySequence(Qt::CTRL | Qt::Key_N));
+    addMenuItem(this, file, "OpenImage1", QStringLiteral("Open Image\u2026"), &TEmbloF::OpenImage1Click,
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    addMenuItem(this, file, "SaveImageAs1", QStringLiteral("Save Image As\u2026"),
+        &TEmbloF::SaveImageAs1Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     addMenuSeparator(file, "N3");
     addMenuItem(this, file, "Exit1", QStringLiteral("E&xit"), &TEmbloF::Exit1Click,
         QKeySequence(Qt::CTRL | Qt::Key_Q));
