@@ -307,8 +307,10 @@ void TEmbloF::applyPictureKind()
     pic->SetAlpha(alpha ? &u.picAlpha : nullptr);
     Editor->SetAlpha(alpha ? &u.Picture.Alpha() : nullptr);
     // The preview only grows for the standard picture; one of another size leaves it larger.
-    if (u.Picture.Standard())
+    if (u.Picture.Standard()) {
         u.preview.SetSize(StandardIconSize, StandardIconSize);
+        preview->resize(StandardIconSize, StandardIconSize);
+    }
     u.ImageWidth = u.Picture.Width();
     u.ImageHeight = u.Picture.Height();
 }
@@ -338,6 +340,7 @@ void TEmbloF::showPictureIcon(const QString& fileName)
     u.Mpic.Assign(mask);
     Mpic->Invalidate();
     PaintPicturePreview(u.preview, shown);
+    preview->resize(u.preview.Width(), u.preview.Height());
     preview->Invalidate();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(shown)));
     if (!fileName.isEmpty())

@@ -89,7 +89,14 @@ void PaintPreview(TBitmap& preview, const ComposedIcon& icon)
 
 void PaintPicturePreview(TBitmap& preview, const QImage& picture)
 {
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    // Larger pictures are shown reduced, smoothly and with premultiplied alpha so that
+    // see-through pixels do not darken their neighbours, to fit beside the view.
+    QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    if (std::max(argb.width(), argb.height()) > LargestPreviewSide)
+        argb = argb.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                   .scaled(
+                       LargestPreviewSide, LargestPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_ARGB32);
     TBitmap painted(std::max(argb.width(), StandardIconSize), std::max(argb.height(), StandardIconSize));
     painted.Image().fill(ToQRgb(clSilver));
     for (int y = 0; y < argb.height(); ++y)

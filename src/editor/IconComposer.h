@@ -40,8 +40,12 @@ void DrawComposedIcon(TBitmap& target, int x, int y, const ComposedIcon& icon);
 // the icon (an empty one at start) first grows to its size.
 void PaintPreview(TBitmap& preview, const ComposedIcon& icon);
 
+// The largest side the preview shows at; larger pictures are reduced to it.
+constexpr int LargestPreviewSide = 48;
+
 // The preview of a picture of any size: silver over the picture's area (at least the
-// standard size), the picture blended on it by its alpha.
+// standard size, reduced to LargestPreviewSide at most), the picture blended on it by its
+// alpha.
 void PaintPicturePreview(TBitmap& preview, const QImage& picture);
 
 // The icon as an image with alpha, transparent pixels fully transparent: the window icon.

@@ -293,6 +293,15 @@ namespace {
         EXPECT_EQ(preview.Canvas().Pixel(0, 0), clSilver);
         EXPECT_EQ(preview.Canvas().Pixel(1, 0), clBlue);
         EXPECT_EQ(preview.Canvas().Pixel(2, 0), RGB(224, 224, 224)); // half white over 0xC0
+
+        // A larger picture is reduced to fit beside the view, keeping its proportions.
+        QImage wide(256, 128, QImage::Format_ARGB32);
+        wide.fill(qRgba(0, 0, 255, 255));
+        openPng(wide, "wide.png");
+        EXPECT_EQ(QSize(preview.Width(), preview.Height()), QSize(48, 32));
+        EXPECT_EQ(control<TImage>("preview")->size(), QSize(48, 32));
+        EXPECT_EQ(preview.Canvas().Pixel(47, 23), clBlue);
+        EXPECT_EQ(preview.Canvas().Pixel(47, 25), clSilver);
     }
 
     TEST_F(AnySizeEditingTest, NewImageMakesABlankPictureOfTheChosenSizeAndKind)
@@ -332,6 +341,7 @@ namespace {
         EXPECT_EQ(EmbloU::PicBitmap().Width(), 256);
         EXPECT_TRUE(allPixels(picture.Colors(), QRect(0, 0, 32, 32), clWhite));
         EXPECT_EQ(EmbloU::PreviewBitmap().Width(), 32);
+        EXPECT_EQ(control<TImage>("preview")->size(), QSize(32, 32));
     }
 
     // A hand-made 16-colour icon in a palette of its own keeps that palette, in its order.
@@ -432,8 +442,7 @@ namespace {
         const QString text = help.mid(section).replace(QStringLiteral("&hellip;"), QStringLiteral("\u2026"));
         for (const char* item : { "NewImage1", "OpenImage1", "SaveImageAs1", "StoreInLibrary1" }) {
             const QString caption = action(item)->text().remove(u'&');
-            EXPECT_TRUE(text.contains(QStringLiteral("<b>%1</b>").arg(caption)))
-                << item;
+            EXPECT_TRUE(text.contains(QStringLiteral("<b>%1</b>").arg(caption))) << item;
         }
     }
 
