@@ -18,9 +18,10 @@ namespace emblo {
 
 namespace {
 
-    [[noreturn]] void refuse(const QString& fileName, const QString& reason)
+    // The reason alone: the caller's message names the file.
+    [[noreturn]] void refuse(const QString& reason)
     {
-        throw Exception(QStringLiteral("%1 %2").arg(fileName, reason));
+        throw Exception(reason);
     }
 
     bool takenSize(int width, int height)
@@ -85,7 +86,7 @@ namespace {
         const IcoDirectory directory = readIcoDirectory(span, { .anyReserved = true, .typeZero = true });
         if (directory.status == IcoDirectory::Status::NotIcon
             || directory.status == IcoDirectory::Status::HeaderCutShort)
-            refuse(fileName, QStringLiteral("is not an icon or cursor file"));
+            refuse(QStringLiteral("it is not an icon or cursor file"));
         std::vector<PictureChoice> choices;
         for (const TIconDirEntry& entry : directory.entries) {
             const auto bytesOfPicture = icoPicture(span, entry);
@@ -98,7 +99,7 @@ namespace {
                 choices.push_back(choiceOf(std::move(*picture)));
         }
         if (choices.empty())
-            refuse(fileName, QStringLiteral("holds no image of 1 to 256 pixels a side that can be read"));
+            refuse(QStringLiteral("it holds no image of 1 to 256 pixels a side that can be read"));
         return choices;
     }
 
@@ -106,8 +107,8 @@ namespace {
     {
         const QImage image = LoadPngPicture(fileName);
         if (!takenSize(image.width(), image.height()))
-            refuse(fileName,
-                QStringLiteral("is %1\u00D7%2 pixels; the editor takes pictures of 1 to 256 pixels a side")
+            refuse(
+                QStringLiteral("it is %1\u00D7%2 pixels; the editor takes pictures of 1 to 256 pixels a side")
                     .arg(image.width())
                     .arg(image.height()));
         EditorPicture picture;
@@ -122,8 +123,8 @@ namespace {
         TBitmap bitmap;
         bitmap.LoadFromFile(fileName);
         if (!takenSize(bitmap.Width(), bitmap.Height()))
-            refuse(fileName,
-                QStringLiteral("is %1\u00D7%2 pixels; the editor takes pictures of 1 to 256 pixels a side")
+            refuse(
+                QStringLiteral("it is %1\u00D7%2 pixels; the editor takes pictures of 1 to 256 pixels a side")
                     .arg(bitmap.Width())
                     .arg(bitmap.Height()));
         EditorPicture picture;
@@ -162,12 +163,16 @@ std::vector<PictureChoice> ReadPictureChoices(const QString& fileName)
         return bitmapChoice(fileName);
     if (suffix == QLatin1String("ico") || suffix == QLatin1String("cur"))
         return iconChoices(fileName);
-    refuse(fileName, QStringLiteral("is not an .ico, .cur, .png or .bmp file"));
+    refuse(QStringLiteral("it is not an .ico, .cur, .png or .bmp file"));
 }
 
 std::optional<EditorPicture> PictureOfIconImage(const TIconImage& image)
 {
+    // Sized from the picture's own header first: an icon can name many huge pictures,
+    // and none of those is decoded only to be refused.
     const PictureFacts facts = pictureFacts(image);
+    if (!takenSize(facts.width, facts.height))
+        return std::nullopt;
     return pictureOf(image.Decode(), facts.png || facts.bits > 8);
 }
 

@@ -24,7 +24,8 @@ struct PictureChoice {
 
 // The pictures of an .ico or .cur file (one per image), a .png or a .bmp file (one).
 // 32-bit and PNG images come as true colour, the others as palette pictures in their own
-// colour table. Throws Exception naming the file and why it holds none the editor takes.
+// colour table. Throws Exception saying why the file holds none the editor takes, and
+// EFOpenError when it cannot be read.
 std::vector<PictureChoice> ReadPictureChoices(const QString& fileName);
 
 // The editor's picture of an icon image; nullopt when it does not decode or is larger

@@ -14,6 +14,7 @@
 #include "platform/widgets/ScriptedDialogService.h"
 #include "shared/ColorTables.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 
@@ -405,8 +406,35 @@ namespace {
         EXPECT_EQ(EmbloU::Picture().Width(), 48);
     }
 
+    TEST_F(AnySizeEditingTest, ACursorOpensLikeAnIcon)
+    {
+        TAdvancedIcon icon;
+        icon.Images().Add(MakeIconImage(softAlphaPicture(32, 32), 32));
+        icon.SaveToFile(path("arrow.ico"));
+        QByteArray bytes = readFile(path("arrow.ico"));
+        bytes[2] = 2; // a cursor's directory, the hot spot where an icon keeps planes and bits
+        bytes[10] = 5;
+        bytes[12] = 7;
+        writeFile(path("arrow.cur"), bytes);
+        ASSERT_TRUE(window->OpenImageFile(path("arrow.cur")));
+        EXPECT_EQ(EmbloU::Picture().ToImage(), softAlphaPicture(32, 32));
+        EXPECT_FALSE(EmbloU::Picture().Standard());
+    }
+
     TEST_F(AnySizeEditingTest, APictureTheEditorDoesNotTakeIsReportedAndChangesNothing)
     {
+        // An icon whose only image is larger than the editor takes.
+        TAdvancedIcon icon;
+        icon.Images().Add(MakeIconImage(softAlphaPicture(300, 300), 32));
+        icon.SaveToFile(path("large.ico"));
+        EXPECT_FALSE(window->OpenImageFile(path("large.ico")));
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_EQ(dialogs->messages[0].text,
+            QStringLiteral(
+                "Cannot open file %1: it holds no image of 1 to 256 pixels a side that can be read.")
+                .arg(QDir::toNativeSeparators(path("large.ico"))));
+        dialogs->messages.clear();
+
         writeFile(path("huge.png"), pngBytes(softAlphaPicture(300, 20)));
         EXPECT_FALSE(window->OpenImageFile(path("huge.png")));
         ASSERT_EQ(dialogs->messages.size(), 1);
