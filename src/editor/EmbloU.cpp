@@ -1,4 +1,5 @@
 #include "editor/EmbloU.h"
+#include "editor/EmbloUnit.h"
 
 #include "editor/AlphaStrokes.h"
 #include "editor/DrawingTools.h"
@@ -8,7 +9,6 @@
 #include "editor/IconComposer.h"
 #include "editor/ImageControl.h"
 #include "editor/ImageMoves.h"
-#include "editor/PictureFiles.h"
 #include "editor/TextFont.h"
 #include "editor/WindowSettings.h"
 #include "editor/zbBitmapFX.h"
@@ -44,78 +44,24 @@
 
 namespace emblo {
 
+using namespace EmbloUnit;
+
 namespace {
 
-    // The editor unit's values: the document and the drawing settings. They are created
-    // with the window and live until it is destroyed.
-    struct UnitValues {
-        int ImageWidth = 32;
-        int ImageHeight = 32;
-        int ViewWidth = 256;
-        int ViewHeight = 256;
-        StrokeState Stroke; // Tool, Drawing, StartX, StartY, LastX, LastY
-        QString TextCaption = QStringLiteral("I");
-        std::unique_ptr<TBitmap> UndoBitmap;
-        EditorPicture Picture;
-        TBitmap pic;
-        // True colour: the view's alpha in grey levels, its undo copy and its stroke.
-        TBitmap picAlpha;
-        TBitmap UndoAlpha;
-        StrokeState AlphaStroke;
-        ViewPlacement Placement;
-        TBitmap preview;
-        TBitmap Mpic;
-        TFont FontDialog1Font;
-        // The drawing's file and whether it changed since it was opened or saved.
-        QString FileName;
-        bool Modified = false;
-        // The picture as the stroke under way found it, to tell whether the stroke changed it.
-        EditorPicture PictureAtPress;
-        // What the status bar names before the size and kind of a picture of another size
-        // or kind: the file, or nothing.
-        QString StatusName;
-        // Where Store in Library puts the picture, while it came from the library.
-        std::function<bool(const EditorPicture&)> StoreInLibrary;
-    };
-
-    std::unique_ptr<UnitValues> unitValues;
+    std::unique_ptr<EmbloUnit::UnitValues> unitValues;
     TEmbloF* instance = nullptr;
     QString settingsFileOverride;
 
     constexpr QPoint kDesignedPosition(207, 171);
-    // The square the enlarged picture is centred in.
-    constexpr int kViewFrameSide = 256;
 
     QString windowCaption()
     {
         return QStringLiteral("Brolm Emblo 5");
     }
 
-    UnitValues& unit()
-    {
-        if (!unitValues)
-            unitValues = std::make_unique<UnitValues>();
-        return *unitValues;
-    }
-
-    TCanvas& view()
-    {
-        return unit().pic.Canvas();
-    }
-
     int cellSize()
     {
         return unit().ViewWidth / unit().ImageWidth;
-    }
-
-    bool trueColor()
-    {
-        return unit().Picture.Kind() == PictureKind::TrueColor;
-    }
-
-    TCanvas& alphaView()
-    {
-        return unit().picAlpha.Canvas();
     }
 
     // Bits per pixel of the display, for the choice among an icon file's images.
@@ -134,6 +80,32 @@ namespace {
     }
 
 } // namespace
+
+namespace EmbloUnit {
+
+    UnitValues& unit()
+    {
+        if (!unitValues)
+            unitValues = std::make_unique<UnitValues>();
+        return *unitValues;
+    }
+
+    TCanvas& view()
+    {
+        return unit().pic.Canvas();
+    }
+
+    TCanvas& alphaView()
+    {
+        return unit().picAlpha.Canvas();
+    }
+
+    bool trueColor()
+    {
+        return unit().Picture.Kind() == PictureKind::TrueColor;
+    }
+
+} // namespace EmbloUnit
 
 TEmbloF* EmbloF()
 {
@@ -175,7 +147,7 @@ void TEmbloF::SetLibraryWindow(QWidget* window)
 
 void TEmbloF::FormCreate()
 {
-    unitValues = std::make_unique<UnitValues>();
+    unitValues = std::make_unique<EmbloUnit::UnitValues>();
     UnitValues& u = unit();
 
     u.Picture.Colors().Canvas().Brush.Color = clWhite;
@@ -275,149 +247,6 @@ void TEmbloF::CreateIco(const QString& fileName)
     // Written last, so preview and window icon show the new icon even when writing fails.
     if (!fileName.isEmpty())
         SaveEditorIcon(fileName, icon, HiresIconMode->isChecked());
-}
-
-void TEmbloF::enlargeIntoView()
-{
-    UnitValues& u = unit();
-    u.ImageWidth = u.Picture.Width();
-    u.ImageHeight = u.Picture.Height();
-    u.Placement = PlaceView(u.ImageWidth, u.ImageHeight, kViewFrameSide);
-    u.ViewWidth = u.Placement.size.width();
-    u.ViewHeight = u.Placement.size.height();
-    u.pic.SetSize(u.ViewWidth, u.ViewHeight);
-    pic->SetOrigin(u.Placement.origin);
-    EnlargePictureIntoView(u.Picture.Colors(), u.pic);
-    if (trueColor()) {
-        u.picAlpha.SetSize(u.ViewWidth, u.ViewHeight);
-        EnlargePictureIntoView(u.Picture.Alpha(), u.picAlpha);
-    }
-}
-
-void TEmbloF::applyPictureKind()
-{
-    UnitValues& u = unit();
-    const bool alpha = trueColor();
-    selpen->SetTransparentOffered(alpha);
-    selbrush->SetTransparentOffered(alpha);
-    if (!alpha && selpen->TransparentChosen())
-        selpen->SetSelectionColor(clBlack);
-    if (!alpha && selbrush->TransparentChosen())
-        selbrush->SetSelectionColor(clWhite);
-    pic->SetAlpha(alpha ? &u.picAlpha : nullptr);
-    Editor->SetAlpha(alpha ? &u.Picture.Alpha() : nullptr);
-    // The preview only grows for the standard picture; one of another size leaves it larger.
-    if (u.Picture.Standard()) {
-        u.preview.SetSize(StandardIconSize, StandardIconSize);
-        preview->resize(StandardIconSize, StandardIconSize);
-    }
-    u.ImageWidth = u.Picture.Width();
-    u.ImageHeight = u.Picture.Height();
-}
-
-void TEmbloF::matchAlphaInk()
-{
-    TCanvas& alpha = alphaView();
-    const TCanvas& colors = view();
-    alpha.Pen = colors.Pen;
-    alpha.Pen.Color = AlphaGrey(selpen->TransparentChosen() ? 0 : 255);
-    alpha.Pen.Mode = TPenMode::Copy;
-    alpha.Brush = colors.Brush;
-    alpha.Brush.Color = AlphaGrey(selbrush->TransparentChosen() ? 0 : 255);
-    alpha.Font = colors.Font;
-    alpha.Font.Color = AlphaGrey(255);
-}
-
-void TEmbloF::showPictureIcon(const QString& fileName)
-{
-    UnitValues& u = unit();
-    const QImage shown = PictureAsShown(u.Picture);
-    TBitmap mask(shown.width(), shown.height());
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            mask.Canvas().SetPixel(x, y, qAlpha(shown.pixel(x, y)) < 128 ? clWhite : clBlack);
-    mask.SetPixelFormat(TPixelFormat::Bit1);
-    u.Mpic.Assign(mask);
-    Mpic->Invalidate();
-    PaintPicturePreview(u.preview, shown);
-    preview->resize(u.preview.Width(), u.preview.Height());
-    preview->Invalidate();
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(shown)));
-    if (!fileName.isEmpty())
-        SavePictureIcon(fileName, u.Picture, HiresIconMode->isChecked());
-}
-
-void TEmbloF::showStatus()
-{
-    const UnitValues& u = unit();
-    if (u.Picture.Standard()) {
-        SetStatusText(u.StatusName);
-        return;
-    }
-    const QString facts = u.Picture.Facts();
-    SetStatusText(u.StatusName.isEmpty() ? facts : QStringLiteral("%1 \u00B7 %2").arg(u.StatusName, facts));
-}
-
-void TEmbloF::showNewPicture(const EditorPicture& picture, const QString& fileName)
-{
-    UnitValues& u = unit();
-    forgetLibraryImage();
-    u.Picture.Assign(picture);
-    // The undo copy belongs to the picture that went.
-    EmbloU::UndoBitmap().SetSize(0, 0);
-    u.UndoAlpha.SetSize(0, 0);
-    applyPictureKind();
-    setTool(QStringLiteral("freehand"), pntfree);
-    RebuildView();
-    Editor->Invalidate();
-    setDocument(fileName, false);
-    u.StatusName = fileName.isEmpty() ? QString() : QFileInfo(fileName).fileName();
-    showStatus();
-}
-
-bool TEmbloF::LoadLibraryImage(const EditorPicture& picture, LibraryStore store)
-{
-    if (!MayDiscardDrawing())
-        return false;
-    showNewPicture(picture, QString());
-    unit().StoreInLibrary = std::move(store);
-    updateStoreCommand();
-    show();
-    raise();
-    activateWindow();
-    return true;
-}
-
-bool TEmbloF::CanStoreInLibrary() const
-{
-    return bool(unit().StoreInLibrary);
-}
-
-void TEmbloF::StoreInLibrary1Click()
-{
-    UnitValues& u = unit();
-    if (!u.StoreInLibrary)
-        return;
-    // The store reports on its own why it stored nothing; the drawing then stays unsaved.
-    if (u.StoreInLibrary(u.Picture))
-        setDocument(u.FileName, false);
-}
-
-QPoint TEmbloF::pointerToView(int x, int y) const
-{
-    return ViewPointFromPointer(unit().Placement, QPoint(x, y));
-}
-
-void TEmbloF::forgetLibraryImage()
-{
-    unit().StoreInLibrary = nullptr;
-    updateStoreCommand();
-}
-
-void TEmbloF::updateStoreCommand()
-{
-    if (StoreInLibrary1)
-        StoreInLibrary1->setEnabled(bool(unit().StoreInLibrary));
 }
 
 void TEmbloF::LoadWindowState()

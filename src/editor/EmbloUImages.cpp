@@ -1,13 +1,22 @@
-// The editor's commands for pictures of any size and kind: New Image, Open Image and
-// Save Image As.
+// The editor's commands for pictures of any size and kind (New Image, Open Image, Save
+// Image As, Store in Library) and how the window shows such a picture.
 #include "editor/EditorPicture.h"
 #include "editor/EmbloU.h"
+#include "editor/EmbloUnit.h"
+#include "editor/IconComposer.h"
+#include "editor/ImageControl.h"
 #include "editor/PictureFiles.h"
 #include "platform/Exception.h"
 #include "platform/widgets/ApplicationTitle.h"
+#include "platform/widgets/ColorPickerButton.h"
 #include "platform/widgets/DialogService.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
+#include <QToolButton>
 #include <algorithm>
 
 namespace emblo {
@@ -42,6 +51,151 @@ namespace {
     }
 
 } // namespace
+
+using namespace EmbloUnit;
+
+void TEmbloF::enlargeIntoView()
+{
+    UnitValues& u = unit();
+    u.ImageWidth = u.Picture.Width();
+    u.ImageHeight = u.Picture.Height();
+    u.Placement = PlaceView(u.ImageWidth, u.ImageHeight, kViewFrameSide);
+    u.ViewWidth = u.Placement.size.width();
+    u.ViewHeight = u.Placement.size.height();
+    u.pic.SetSize(u.ViewWidth, u.ViewHeight);
+    pic->SetOrigin(u.Placement.origin);
+    EnlargePictureIntoView(u.Picture.Colors(), u.pic);
+    if (trueColor()) {
+        u.picAlpha.SetSize(u.ViewWidth, u.ViewHeight);
+        EnlargePictureIntoView(u.Picture.Alpha(), u.picAlpha);
+    }
+}
+
+void TEmbloF::applyPictureKind()
+{
+    UnitValues& u = unit();
+    const bool alpha = trueColor();
+    selpen->SetTransparentOffered(alpha);
+    selbrush->SetTransparentOffered(alpha);
+    if (!alpha && selpen->TransparentChosen())
+        selpen->SetSelectionColor(clBlack);
+    if (!alpha && selbrush->TransparentChosen())
+        selbrush->SetSelectionColor(clWhite);
+    pic->SetAlpha(alpha ? &u.picAlpha : nullptr);
+    Editor->SetAlpha(alpha ? &u.Picture.Alpha() : nullptr);
+    // The preview only grows for the standard picture; one of another size leaves it larger.
+    if (u.Picture.Standard()) {
+        u.preview.SetSize(StandardIconSize, StandardIconSize);
+        preview->resize(StandardIconSize, StandardIconSize);
+    }
+    u.ImageWidth = u.Picture.Width();
+    u.ImageHeight = u.Picture.Height();
+}
+
+void TEmbloF::matchAlphaInk()
+{
+    TCanvas& alpha = alphaView();
+    const TCanvas& colors = view();
+    alpha.Pen = colors.Pen;
+    alpha.Pen.Color = AlphaGrey(selpen->TransparentChosen() ? 0 : 255);
+    alpha.Pen.Mode = TPenMode::Copy;
+    alpha.Brush = colors.Brush;
+    alpha.Brush.Color = AlphaGrey(selbrush->TransparentChosen() ? 0 : 255);
+    alpha.Font = colors.Font;
+    alpha.Font.Color = AlphaGrey(255);
+}
+
+void TEmbloF::showPictureIcon(const QString& fileName)
+{
+    UnitValues& u = unit();
+    const QImage shown = PictureAsShown(u.Picture);
+    TBitmap mask(shown.width(), shown.height());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            mask.Canvas().SetPixel(x, y, qAlpha(shown.pixel(x, y)) < 128 ? clWhite : clBlack);
+    mask.SetPixelFormat(TPixelFormat::Bit1);
+    u.Mpic.Assign(mask);
+    Mpic->Invalidate();
+    PaintPicturePreview(u.preview, shown);
+    preview->resize(u.preview.Width(), u.preview.Height());
+    preview->Invalidate();
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(shown)));
+    if (!fileName.isEmpty())
+        SavePictureIcon(fileName, u.Picture, HiresIconMode->isChecked());
+}
+
+void TEmbloF::showStatus()
+{
+    const UnitValues& u = unit();
+    if (u.Picture.Standard()) {
+        SetStatusText(u.StatusName);
+        return;
+    }
+    const QString facts = u.Picture.Facts();
+    SetStatusText(u.StatusName.isEmpty() ? facts : QStringLiteral("%1 \u00B7 %2").arg(u.StatusName, facts));
+}
+
+void TEmbloF::showNewPicture(const EditorPicture& picture, const QString& fileName)
+{
+    UnitValues& u = unit();
+    forgetLibraryImage();
+    u.Picture.Assign(picture);
+    // The undo copy belongs to the picture that went.
+    EmbloU::UndoBitmap().SetSize(0, 0);
+    u.UndoAlpha.SetSize(0, 0);
+    applyPictureKind();
+    setTool(QStringLiteral("freehand"), pntfree);
+    RebuildView();
+    Editor->Invalidate();
+    setDocument(fileName, false);
+    u.StatusName = fileName.isEmpty() ? QString() : QFileInfo(fileName).fileName();
+    showStatus();
+}
+
+bool TEmbloF::LoadLibraryImage(const EditorPicture& picture, LibraryStore store)
+{
+    if (!MayDiscardDrawing())
+        return false;
+    showNewPicture(picture, QString());
+    unit().StoreInLibrary = std::move(store);
+    updateStoreCommand();
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+bool TEmbloF::CanStoreInLibrary() const
+{
+    return bool(unit().StoreInLibrary);
+}
+
+void TEmbloF::StoreInLibrary1Click()
+{
+    UnitValues& u = unit();
+    if (!u.StoreInLibrary)
+        return;
+    // The store reports on its own why it stored nothing; the drawing then stays unsaved.
+    if (u.StoreInLibrary(u.Picture))
+        setDocument(u.FileName, false);
+}
+
+QPoint TEmbloF::pointerToView(int x, int y) const
+{
+    return ViewPointFromPointer(unit().Placement, QPoint(x, y));
+}
+
+void TEmbloF::forgetLibraryImage()
+{
+    unit().StoreInLibrary = nullptr;
+    updateStoreCommand();
+}
+
+void TEmbloF::updateStoreCommand()
+{
+    if (StoreInLibrary1)
+        StoreInLibrary1->setEnabled(bool(unit().StoreInLibrary));
+}
 
 void TEmbloF::NewImage1Click()
 {
