@@ -286,6 +286,8 @@ void TEmbloF::SaveImageAs1Click()
     else
         SavePictureIcon(*fileName, picture, HiresIcons());
     setDocument(*fileName, false);
+    unit().StatusName = QFileInfo(*fileName).fileName();
+    showStatus();
 }
 
 } // namespace emblo

@@ -14,9 +14,11 @@
 #include "platform/widgets/ScriptedDialogService.h"
 #include "shared/ColorTables.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace emblo::test {
 namespace {
@@ -472,6 +474,38 @@ namespace {
             const QString caption = action(item)->text().remove(u'&');
             EXPECT_TRUE(text.contains(QStringLiteral("<b>%1</b>").arg(caption))) << item;
         }
+    }
+
+    // Pointer positions on the view control reach the picture through the centring: the
+    // 48-pixel picture starts 8 pixels in, and the margin around it is not drawn on.
+    TEST_F(AnySizeEditingTest, ThePointerDrawsOnTheCentredPicture)
+    {
+        QImage clear(48, 48, QImage::Format_ARGB32);
+        clear.fill(qRgba(0, 0, 0, 0));
+        openPng(clear);
+        window->pntblockClick();
+        window->btnsolidClick();
+        brush()->SetSelectionColor(clRed);
+        TImage* view = control<TImage>("pic");
+        const auto click = [view](QPoint at) {
+            for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+                QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(view, &event);
+            }
+        };
+        click(QPoint(3, 3)); // in the margin
+        EXPECT_EQ(EmbloU::Picture().ToImage(), clear);
+        click(QPoint(8 + 5 * 4 + 2, 8 + 5 * 7 + 4)); // cell (4, 7)
+        const QImage drawn = EmbloU::Picture().ToImage();
+        EXPECT_EQ(drawn.pixel(4, 7), qRgba(255, 0, 0, 255));
+        EXPECT_EQ(qAlpha(drawn.pixel(3, 7)), 0);
+        EXPECT_EQ(qAlpha(drawn.pixel(4, 6)), 0);
+        EXPECT_EQ(control<QLabel>("StatusText")->text(),
+            QStringLiteral("picture.png \u00B7 48\u00D748 \u00B7 32-bit"));
+        saveImageAs(path("renamed.png"));
+        EXPECT_EQ(control<QLabel>("StatusText")->text(),
+            QStringLiteral("renamed.png \u00B7 48\u00D748 \u00B7 32-bit"));
     }
 
 } // namespace
