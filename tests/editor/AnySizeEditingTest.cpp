@@ -508,5 +508,37 @@ namespace {
             QStringLiteral("renamed.png \u00B7 48\u00D748 \u00B7 32-bit"));
     }
 
+    TEST_F(AnySizeEditingTest, PenWidthsAreOneTwoAndThreeCellsAtEverySize)
+    {
+        for (const int side : { 16, 48, 100 }) {
+            SCOPED_TRACE(side);
+            openPng(softAlphaPicture(side, side), "pens.png");
+            const int cell = 256 / side;
+            EXPECT_EQ(EmbloU::PicBitmap().Canvas().Pen.Width, cell); // a new picture starts at one
+            window->btnpen2Click();
+            EXPECT_EQ(EmbloU::PicBitmap().Canvas().Pen.Width, 2 * cell);
+            window->btnpen3Click();
+            EXPECT_EQ(EmbloU::PicBitmap().Canvas().Pen.Width, 3 * cell);
+            window->btnpen1Click();
+            EXPECT_EQ(EmbloU::PicBitmap().Canvas().Pen.Width, cell);
+        }
+    }
+
+    // The undo copy belongs to the picture it was taken of: after another picture opens,
+    // Undo has nothing to give back.
+    TEST_F(AnySizeEditingTest, UndoDoesNotBringBackThePictureBeforeAnOpen)
+    {
+        brush()->SetSelectionColor(clRed);
+        drawRow(3, 0, 10);
+        ASSERT_TRUE(window->Modified());
+        const QImage opened = softAlphaPicture(32, 32);
+        dialogs->questionAnswers = { Answer::Discard };
+        openPng(opened);
+        ASSERT_EQ(dialogs->questions.size(), 1);
+        window->Undo1Click();
+        EXPECT_EQ(EmbloU::Picture().ToImage(), opened);
+        EXPECT_FALSE(window->Modified());
+    }
+
 } // namespace
 } // namespace emblo::test
