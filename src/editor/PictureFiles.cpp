@@ -32,7 +32,7 @@ namespace {
 
     // A palette picture of the decoded colours in the picture's own table, transparent
     // pixels white as the editor's icons have them before composition.
-    EditorPicture paletteFrom(const IconHandle& handle)
+    EditorPicture paletteFrom(const IconHandle& handle, int bits)
     {
         const QImage colors = handle.toImage();
         TBitmap bitmap(colors.width(), colors.height());
@@ -43,7 +43,8 @@ namespace {
             }
         const std::vector<QRgb>& table = handle.palette();
         if (!table.empty()) {
-            bitmap.SetPixelFormat(table.size() > 16 ? TPixelFormat::Bit8 : TPixelFormat::Bit4);
+            // The picture's own depth, whatever part of its table it uses, so it saves as it came.
+            bitmap.SetPixelFormat(bits > 4 ? TPixelFormat::Bit8 : TPixelFormat::Bit4);
             TPalette palette;
             for (const QRgb entry : table)
                 palette.push_back(FromQRgb(entry));
@@ -54,12 +55,12 @@ namespace {
         return picture;
     }
 
-    std::optional<EditorPicture> pictureOf(const IconHandle& handle, bool trueColor)
+    std::optional<EditorPicture> pictureOf(const IconHandle& handle, int bits)
     {
         if (handle.isNull() || !takenSize(handle.width(), handle.height()))
             return std::nullopt;
-        if (!trueColor)
-            return paletteFrom(handle);
+        if (bits <= 8)
+            return paletteFrom(handle, bits);
         EditorPicture picture;
         picture.SetImage(handle.toImage());
         return picture;
@@ -173,7 +174,7 @@ std::optional<EditorPicture> PictureOfIconImage(const TIconImage& image)
     const PictureFacts facts = pictureFacts(image);
     if (!takenSize(facts.width, facts.height))
         return std::nullopt;
-    return pictureOf(image.Decode(), facts.png || facts.bits > 8);
+    return pictureOf(image.Decode(), facts.png ? 32 : facts.bits);
 }
 
 std::unique_ptr<TIconImage> IconImageOfPicture(const EditorPicture& picture, bool hiresIconMode)

@@ -347,42 +347,54 @@ namespace {
         EXPECT_EQ(control<TImage>("preview")->size(), QSize(32, 32));
     }
 
-    // A hand-made 16-colour icon in a palette of its own keeps that palette, in its order.
+    // Hand-made palette icons in palettes of their own keep them, in their order, and their
+    // depth, also where they use only part of the table.
     TEST_F(AnySizeEditingTest, APaletteImageKeepsItsOwnPaletteThroughASave)
     {
-        IndexedPixels pixels;
-        for (int i = 0; i < 16; ++i)
-            pixels.Table.push_back(RGB(i * 16 + 5, 200 - i * 9, (i * 37) % 256));
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                pixels.Indices.push_back((x + y) % 16);
-        const auto image = MakePaletteIconImage(pixels, 16, 16, 4, [](int, int) { return false; });
-        TAdvancedIcon icon;
-        icon.Images().Add(TIconImage::CreateCopy(*image));
-        icon.SaveToFile(path("own.ico"));
+        struct Case {
+            int side, bits, entries;
+        } const cases[] = { { 16, 4, 16 }, { 48, 8, 256 }, { 24, 8, 12 } };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.side << " at " << c.bits);
+            IndexedPixels pixels;
+            for (int i = 0; i < (1 << c.bits); ++i)
+                pixels.Table.push_back(
+                    i < c.entries ? RGB(i * 16 + 5, 200 - i * 9 % 200, (i * 37) % 256) : clBlack);
+            for (int y = 0; y < c.side; ++y)
+                for (int x = 0; x < c.side; ++x)
+                    pixels.Indices.push_back((x + y) % c.entries);
+            const auto image
+                = MakePaletteIconImage(pixels, c.side, c.side, c.bits, [](int, int) { return false; });
+            TAdvancedIcon icon;
+            icon.Images().Add(TIconImage::CreateCopy(*image));
+            icon.SaveToFile(path("own.ico"));
 
-        ASSERT_TRUE(window->OpenImageFile(path("own.ico")));
-        EXPECT_EQ(EmbloU::Picture().Kind(), PictureKind::Palette);
-        EXPECT_EQ(EmbloU::Picture().Depth(), 4);
-        brush()->SetSelectionColor(clBlack);
-        drawRow(3, 0, 2); // black is not in the palette: it becomes the nearest entry
-        for (const char* item : { "SaveImageAs1", "SaveAs1" }) {
-            SCOPED_TRACE(item);
-            const QString saved = dir.filePath(QLatin1String(item) + QStringLiteral(".ico"));
-            dialogs->saveAnswers.push_back(saved);
-            action(item)->trigger();
-            const ReadBack read = readOnlyImage(saved);
-            EXPECT_EQ(read.facts.width, 16);
-            EXPECT_EQ(read.facts.bits, 4);
-            std::vector<QRgb> table;
-            for (const TColor c : pixels.Table)
-                table.push_back(ToQRgb(c));
-            EXPECT_EQ(read.palette, table);
-            // The bottom-left colour turned transparent; the pixels beside it kept theirs.
-            EXPECT_EQ(qAlpha(read.pixels.pixel(0, 15)), 0);
-            EXPECT_EQ(read.pixels.pixel(5, 5), ToQRgb(pixels.Table[10]));
-            EXPECT_EQ(read.pixels.pixel(1, 3),
-                ToQRgb(pixels.Table[size_t(TBitmap::NearestIndex(pixels.Table, clBlack))]));
+            dialogs->questionAnswers = { Answer::Discard };
+            ASSERT_TRUE(window->OpenImageFile(path("own.ico")));
+            EXPECT_EQ(EmbloU::Picture().Kind(), PictureKind::Palette);
+            EXPECT_EQ(EmbloU::Picture().Depth(), c.bits);
+            brush()->SetSelectionColor(clBlack);
+            drawRow(3, 0, 2); // black is not in the palette: it becomes the nearest entry
+            for (const char* item : { "SaveImageAs1", "SaveAs1" }) {
+                SCOPED_TRACE(item);
+                const QString saved
+                    = dir.filePath(QStringLiteral("%1-%2.ico").arg(QLatin1String(item)).arg(c.side));
+                dialogs->saveAnswers.push_back(saved);
+                action(item)->trigger();
+                const ReadBack read = readOnlyImage(saved);
+                EXPECT_EQ(read.facts.width, c.side);
+                EXPECT_EQ(read.facts.bits, c.bits);
+                std::vector<QRgb> table;
+                for (const TColor color : pixels.Table)
+                    table.push_back(ToQRgb(color));
+                EXPECT_EQ(read.palette, table);
+                // The bottom-left colour turned transparent; the pixels beside it kept theirs.
+                EXPECT_EQ(qAlpha(read.pixels.pixel(0, c.side - 1)), 0);
+                EXPECT_EQ(read.pixels.pixel(5, 5), ToQRgb(pixels.Table[size_t(10 % c.entries)]));
+                // The table's padding is black too, so black may be drawn exactly.
+                const int nearest = TBitmap::NearestIndex(pixels.Table, clBlack);
+                EXPECT_EQ(read.pixels.pixel(1, 3), ToQRgb(pixels.Table[size_t(nearest)]));
+            }
         }
     }
 
