@@ -24,9 +24,11 @@ class TColorPickerButton;
 class TImage;
 struct TFont;
 
-// The editor window: one 32x32 picture, drawn in a view magnified eight times. The
-// document and the drawing settings are the editor unit's values (namespace EmbloU
-// below), not fields of this class; the window holds its controls and runs the commands.
+// The editor window: one picture, 32x32 as the window's own commands make it or of any
+// size and kind through the image commands, drawn in a view magnified by 256 div its
+// larger side (eight times for 32x32). The document and the drawing settings are the
+// editor unit's values (namespace EmbloU below), not fields of this class; the window
+// holds its controls and runs the commands.
 // Those values exist once, so a second editor window while one exists is a fault that
 // stops the program.
 class TEmbloF : public QMainWindow {
@@ -251,7 +253,8 @@ namespace EmbloU {
     const QString& TextCaption();
     TBitmap& UndoBitmap();
 
-    // The document: the 32x32 picture, the 256x256 view, the composed icon and its mask.
+    // The document: the picture's colours, the view (256x256 for 32x32), the composed icon
+    // (the preview) and its mask.
     TBitmap& EditorBitmap();
     // The picture with its size, kind and alpha (EditorBitmap is its colours), and the
     // view's alpha in grey levels while the picture is true colour.
