@@ -552,5 +552,27 @@ namespace {
         EXPECT_FALSE(window->Modified());
     }
 
+    // Text is put down in the font's colour, opaque: alpha follows the glyphs exactly.
+    TEST_F(AnySizeEditingTest, TextOnATransparentPictureIsOpaqueWhereItIsDrawn)
+    {
+        QImage clear(48, 48, QImage::Format_ARGB32);
+        clear.fill(qRgba(255, 255, 255, 0));
+        openPng(clear);
+        window->pnttextClick();
+        window->picMouseDown(Qt::LeftButton, Qt::NoModifier, 60, 60);
+        window->picMouseUp(Qt::LeftButton, Qt::NoModifier, 60, 60);
+        const QImage drawn = EmbloU::Picture().ToImage();
+        int opaque = 0;
+        int mixed = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const QRgb pixel = drawn.pixel(x, y);
+                opaque += pixel == qRgba(0, 0, 0, 255);
+                mixed += pixel != qRgba(0, 0, 0, 255) && pixel != qRgba(255, 255, 255, 0);
+            }
+        EXPECT_GT(opaque, 0);
+        EXPECT_EQ(mixed, 0);
+    }
+
 } // namespace
 } // namespace emblo::test
