@@ -130,7 +130,8 @@ std::optional<QString> DialogService::saveFileName(QWidget* parent, const FileDi
         if (name.isEmpty())
             return std::nullopt;
         const QString fileName = withDefaultExtension(name, options.defaultExt);
-        if (!options.promptOverwrite || !QFileInfo::exists(fileName) || confirmReplace(parent, fileName)) {
+        if (!options.promptOverwrite || !QFileInfo::exists(fileName)
+            || confirmReplace(parent, fileName)) {
             rememberFolder(options.folderKind, fileName);
             return fileName;
         }
@@ -140,8 +141,7 @@ std::optional<QString> DialogService::saveFileName(QWidget* parent, const FileDi
 
 bool DialogService::confirmReplace(QWidget* parent, const QString& fileName)
 {
-    return ask(parent, QCoreApplication::applicationName(), replaceFileQuestion(fileName),
-               QuestionKind::YesNo)
+    return ask(parent, QCoreApplication::applicationName(), replaceFileQuestion(fileName), QuestionKind::YesNo)
         == Answer::Yes;
 }
 
