@@ -211,10 +211,7 @@ void TEmbloF::ClearDrawing()
     UnitValues& u = unit();
     forgetLibraryImage();
     // Always the white 32 x 32 palette picture: one of another size or kind is replaced.
-    if (!u.Picture.Standard()) {
-        u.Picture.Assign(EditorPicture());
-        applyPictureKind();
-    }
+    returnToStandardPicture();
     TCanvas& canvas = u.Picture.Colors().Canvas();
     canvas.Brush.Color = clWhite;
     canvas.Pen.Color = clWhite;
@@ -644,10 +641,7 @@ bool TEmbloF::ReplacePicture(const TBitmap& picture)
     if (!MayDiscardDrawing())
         return false;
     forgetLibraryImage();
-    if (!unit().Picture.Standard()) {
-        unit().Picture.Assign(EditorPicture());
-        applyPictureKind();
-    }
+    returnToStandardPicture();
     unit().Picture.Colors().Assign(picture);
     Editor->Invalidate();
     RebuildView();

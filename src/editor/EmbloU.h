@@ -178,6 +178,9 @@ private:
     void showPictureIcon(const QString& fileName);
     void showStatus();
     void showNewPicture(const EditorPicture& picture, const QString& fileName);
+    // A picture of another size or kind gives way to the white 32x32 palette picture, as
+    // the window's own commands (Clear Drawing, Copy to Editor) start from.
+    void returnToStandardPicture();
     void forgetLibraryImage();
     // The view pixel under a pointer position on the view control.
     QPoint pointerToView(int x, int y) const;

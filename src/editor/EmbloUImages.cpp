@@ -135,6 +135,18 @@ void TEmbloF::showStatus()
     SetStatusText(u.StatusName.isEmpty() ? facts : QStringLiteral("%1 \u00B7 %2").arg(u.StatusName, facts));
 }
 
+void TEmbloF::returnToStandardPicture()
+{
+    UnitValues& u = unit();
+    if (u.Picture.Standard())
+        return;
+    u.Picture.Assign(EditorPicture());
+    applyPictureKind();
+    // The size and kind shown were the picture's that went.
+    u.StatusName.clear();
+    SetStatusText(QString());
+}
+
 void TEmbloF::showNewPicture(const EditorPicture& picture, const QString& fileName)
 {
     UnitValues& u = unit();

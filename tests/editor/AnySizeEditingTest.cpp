@@ -345,6 +345,7 @@ namespace {
         EXPECT_TRUE(allPixels(picture.Colors(), QRect(0, 0, 32, 32), clWhite));
         EXPECT_EQ(EmbloU::PreviewBitmap().Width(), 32);
         EXPECT_EQ(control<TImage>("preview")->size(), QSize(32, 32));
+        EXPECT_EQ(control<QLabel>("StatusText")->text(), QString()); // no size and kind left over
     }
 
     // Hand-made palette icons in palettes of their own keep them, in their order, and their
