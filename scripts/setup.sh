@@ -17,7 +17,7 @@ packages=(
   fonts-liberation
   icoutils giflib-tools hyperfine time python3-pil python3-icoextract
   clang libclang-rt-14-dev
-  xvfb xdotool desktop-file-utils
+  xvfb xdotool x11-apps desktop-file-utils
   appstream dpkg-dev file parallel
   bash-completion zsh fish
 )

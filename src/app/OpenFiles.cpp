@@ -16,7 +16,16 @@ namespace {
     bool opensInTheEditor(const QString& fileName)
     {
         const QString suffix = QFileInfo(fileName).suffix().toLower();
-        return suffix == QLatin1String("ico") || suffix == QLatin1String("bmp");
+        return suffix == QLatin1String("ico") || suffix == QLatin1String("bmp")
+            || suffix == QLatin1String("png") || suffix == QLatin1String("cur");
+    }
+
+    // .ico and .bmp files open as the Open command opens them; pictures only the editor's
+    // Open Image takes (PNG, cursors) open that way, at their own size and kind.
+    bool opensAsImage(const QString& fileName)
+    {
+        const QString suffix = QFileInfo(fileName).suffix().toLower();
+        return suffix == QLatin1String("png") || suffix == QLatin1String("cur");
     }
 
     // A message names this many files at most; 150 names made a box taller than the
@@ -87,7 +96,10 @@ void OpenFiles(
     if (!collection.isEmpty())
         guarded([&] { library.OpenLibrary(collection); })();
     if (!icon.isEmpty()) {
-        editor.OpenFile(icon);
+        if (opensAsImage(icon))
+            editor.OpenImageFile(icon);
+        else
+            editor.OpenFile(icon);
         editor.raise();
         editor.activateWindow();
     }

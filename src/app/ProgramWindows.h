@@ -1,11 +1,13 @@
 #pragma once
 
+#include "libwindow/EmbloLibU.h"
+
 #include <memory>
 
 namespace emblo {
 
 class TEmbloF;
-class TEmbloLibF;
+class TIconImage;
 
 // The program's two windows, made and wired together: the editor first, as the main
 // window, then the library window, hidden. Tools, "&Library" shows the library window;
@@ -22,6 +24,9 @@ public:
     TEmbloLibF& Library() const { return *library_; }
 
 private:
+    // "Edit Image": the library's image into the editor, whose Store in Library puts it back.
+    void editLibraryImage(const TIconImage& image, const TEmbloLibF::ImageOrigin& origin);
+
     std::unique_ptr<TEmbloF> editor_;
     std::unique_ptr<TEmbloLibF> library_;
 };

@@ -1,5 +1,5 @@
 #include "editor/DrawingTools.h"
-#include "editor/Document.h"
+#include "editor/EditorPicture.h"
 
 #include "shared/Bitmap.h"
 

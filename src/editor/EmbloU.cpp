@@ -1,9 +1,11 @@
 #include "editor/EmbloU.h"
+#include "editor/EmbloUnit.h"
 
-#include "editor/Document.h"
+#include "editor/AlphaStrokes.h"
 #include "editor/DrawingTools.h"
 #include "editor/EditorIcoWriter.h"
 #include "editor/EditorOpen.h"
+#include "editor/EditorPicture.h"
 #include "editor/IconComposer.h"
 #include "editor/ImageControl.h"
 #include "editor/ImageMoves.h"
@@ -37,35 +39,16 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 namespace emblo {
 
+using namespace EmbloUnit;
+
 namespace {
 
-    // The editor unit's values: the document and the drawing settings. They are created
-    // with the window and live until it is destroyed.
-    struct UnitValues {
-        int ImageWidth = 32;
-        int ImageHeight = 32;
-        int ViewWidth = 256;
-        int ViewHeight = 256;
-        StrokeState Stroke; // Tool, Drawing, StartX, StartY, LastX, LastY
-        QString TextCaption = QStringLiteral("I");
-        std::unique_ptr<TBitmap> UndoBitmap;
-        TBitmap Editor;
-        TBitmap pic;
-        TBitmap preview;
-        TBitmap Mpic;
-        TFont FontDialog1Font;
-        // The drawing's file and whether it changed since it was opened or saved.
-        QString FileName;
-        bool Modified = false;
-        // The picture as the stroke under way found it, to tell whether the stroke changed it.
-        TBitmap PictureAtPress;
-    };
-
-    std::unique_ptr<UnitValues> unitValues;
+    std::unique_ptr<EmbloUnit::UnitValues> unitValues;
     TEmbloF* instance = nullptr;
     QString settingsFileOverride;
 
@@ -74,18 +57,6 @@ namespace {
     QString windowCaption()
     {
         return QStringLiteral("Brolm Emblo 5");
-    }
-
-    UnitValues& unit()
-    {
-        if (!unitValues)
-            unitValues = std::make_unique<UnitValues>();
-        return *unitValues;
-    }
-
-    TCanvas& view()
-    {
-        return unit().pic.Canvas();
     }
 
     int cellSize()
@@ -109,6 +80,32 @@ namespace {
     }
 
 } // namespace
+
+namespace EmbloUnit {
+
+    UnitValues& unit()
+    {
+        if (!unitValues)
+            unitValues = std::make_unique<UnitValues>();
+        return *unitValues;
+    }
+
+    TCanvas& view()
+    {
+        return unit().pic.Canvas();
+    }
+
+    TCanvas& alphaView()
+    {
+        return unit().picAlpha.Canvas();
+    }
+
+    bool trueColor()
+    {
+        return unit().Picture.Kind() == PictureKind::TrueColor;
+    }
+
+} // namespace EmbloUnit
 
 TEmbloF* EmbloF()
 {
@@ -150,17 +147,17 @@ void TEmbloF::SetLibraryWindow(QWidget* window)
 
 void TEmbloF::FormCreate()
 {
-    unitValues = std::make_unique<UnitValues>();
+    unitValues = std::make_unique<EmbloUnit::UnitValues>();
     UnitValues& u = unit();
 
-    u.Editor.Canvas().Brush.Color = clWhite;
+    u.Picture.Colors().Canvas().Brush.Color = clWhite;
     u.ImageWidth = 32;
     u.ImageHeight = 32;
     u.ViewWidth = 256;
     u.ViewHeight = 256;
-    u.Editor.SetSize(u.ImageWidth, u.ImageHeight);
-    u.Editor.Canvas().FillRect(TRect { 0, 0, u.ImageWidth, u.ImageHeight });
-    Editor->SetPicture(&u.Editor);
+    u.Picture.Colors().SetSize(u.ImageWidth, u.ImageHeight);
+    u.Picture.Colors().Canvas().FillRect(TRect { 0, 0, u.ImageWidth, u.ImageHeight });
+    Editor->SetPicture(&u.Picture.Colors());
 
     u.pic.SetSize(u.ViewWidth, u.ViewHeight);
     view().Brush.Color = clWhite;
@@ -195,8 +192,7 @@ void TEmbloF::FormDestroy()
 
 void TEmbloF::RebuildView()
 {
-    UnitValues& u = unit();
-    EnlargePictureIntoView(u.Editor, u.pic);
+    enlargeIntoView();
     view().Brush.Color = clWhite;
     selbrush->SetSelectionColor(clWhite);
     view().Pen.Color = clBlack;
@@ -213,7 +209,10 @@ void TEmbloF::ClearDrawing()
 {
     setDocument(QString(), false);
     UnitValues& u = unit();
-    TCanvas& canvas = u.Editor.Canvas();
+    forgetLibraryImage();
+    // Always the white 32 x 32 palette picture: one of another size or kind is replaced.
+    returnToStandardPicture();
+    TCanvas& canvas = u.Picture.Colors().Canvas();
     canvas.Brush.Color = clWhite;
     canvas.Pen.Color = clWhite;
     canvas.Rectangle(0, 0, u.ImageWidth, u.ImageHeight);
@@ -223,14 +222,20 @@ void TEmbloF::ClearDrawing()
 
 void TEmbloF::TakePictureFromView()
 {
-    ReduceViewIntoPicture(unit().pic, unit().Editor);
+    ReduceViewIntoPicture(unit().pic, unit().Picture.Colors());
+    if (trueColor())
+        ReduceViewIntoPicture(unit().picAlpha, unit().Picture.Alpha());
     Editor->Invalidate();
 }
 
 void TEmbloF::CreateIco(const QString& fileName)
 {
     UnitValues& u = unit();
-    const ComposedIcon icon = ComposeIcon(u.Editor);
+    if (!u.Picture.Standard()) {
+        showPictureIcon(fileName);
+        return;
+    }
+    const ComposedIcon icon = ComposeIcon(u.Picture.Colors());
     u.Mpic.Assign(icon.Mask);
     Mpic->Invalidate();
     PaintPreview(u.preview, icon);
@@ -305,9 +310,9 @@ void TEmbloF::setDocument(const QString& fileName, bool modified)
     setWindowTitle(QStringLiteral("%1* - %2").arg(name, windowCaption()));
 }
 
-void TEmbloF::markIfChanged(const TBitmap& before)
+void TEmbloF::markIfChanged(const EditorPicture& before)
 {
-    if (!unit().Modified && !SamePicture(before, unit().Editor))
+    if (!unit().Modified && !before.SamePixels(unit().Picture))
         setDocument(unit().FileName, true);
 }
 
@@ -366,6 +371,7 @@ void TEmbloF::dropEvent(QDropEvent* event)
 void TEmbloF::setTool(const QString& tool, QToolButton* button)
 {
     unit().Stroke.Tool = tool;
+    unit().AlphaStroke.Tool = tool;
     button->setChecked(true);
 }
 
@@ -467,8 +473,12 @@ void TEmbloF::selbrushChange()
 void TEmbloF::picMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     UnitValues& u = unit();
+    if (trueColor()) {
+        matchAlphaInk();
+        PressStroke(u.AlphaStroke, u.picAlpha, u.UndoAlpha, x, y);
+    }
     PressStroke(u.Stroke, u.pic, EmbloU::UndoBitmap(), x, y);
-    u.PictureAtPress.Assign(u.Editor);
+    u.PictureAtPress.Assign(u.Picture);
 }
 
 void TEmbloF::picMouseMove(Qt::KeyboardModifiers, int x, int y)
@@ -476,7 +486,9 @@ void TEmbloF::picMouseMove(Qt::KeyboardModifiers, int x, int y)
     UnitValues& u = unit();
     if (!u.Stroke.Drawing)
         return;
-    MoveStroke(u.Stroke, u.pic, u.Editor, x, y);
+    if (trueColor())
+        FollowMoveInAlpha(u.AlphaStroke, u.picAlpha, u.Picture.Alpha(), x, y);
+    MoveStroke(u.Stroke, u.pic, u.Picture.Colors(), x, y);
     pic->Invalidate();
     Editor->Invalidate();
 }
@@ -485,7 +497,16 @@ void TEmbloF::picMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     UnitValues& u = unit();
     const bool stroke = u.Stroke.Drawing;
-    ReleaseStroke(u.Stroke, u.pic, u.Editor, u.TextCaption, x, y);
+    if (trueColor()) {
+        // A fill looks at colour and alpha together; the release then puts nothing more down.
+        if (stroke && u.Stroke.Tool == ToolName::FloodFill) {
+            FillTrueColorArea(u.pic, u.picAlpha, x, y);
+            u.Stroke.Drawing = false;
+            u.AlphaStroke.Drawing = false;
+        }
+        ReleaseStroke(u.AlphaStroke, u.picAlpha, u.Picture.Alpha(), u.TextCaption, x, y);
+    }
+    ReleaseStroke(u.Stroke, u.pic, u.Picture.Colors(), u.TextCaption, x, y);
     pic->Invalidate();
     Editor->Invalidate();
     if (stroke)
@@ -515,15 +536,28 @@ void TEmbloF::moverightClick()
 
 void TEmbloF::movePicture(MoveDirection direction)
 {
-    const TBitmap before(unit().Editor);
-    MovePicture(unit().Editor, direction);
+    const EditorPicture before(unit().Picture);
+    MovePicture(unit().Picture.Colors(), direction);
+    if (trueColor())
+        MovePicture(unit().Picture.Alpha(), direction);
     markIfChanged(before);
     RebuildView();
 }
 
 void TEmbloF::btnrotateClick()
 {
-    const TBitmap before(unit().Editor);
+    const EditorPicture before(unit().Picture);
+    if (!unit().Picture.Standard()) {
+        // Turned in the picture, not the view: a picture that is not square swaps its sides.
+        unit().Picture.TurnQuarter();
+        enlargeIntoView();
+        pic->Invalidate();
+        Editor->Invalidate();
+        markIfChanged(before);
+        showStatus();
+        CreateIco();
+        return;
+    }
     RotateView(unit().pic, -90);
     pic->Invalidate();
     TakePictureFromView();
@@ -534,8 +568,14 @@ void TEmbloF::btnrotateClick()
 void TEmbloF::Undo1Click()
 {
     UnitValues& u = unit();
-    const TBitmap before(u.Editor);
-    RestoreFromUndo(u.pic, EmbloU::UndoBitmap(), u.Editor);
+    const EditorPicture before(u.Picture);
+    // An undo copy of a view of another size belongs to a picture no longer held.
+    const TBitmap& undo = EmbloU::UndoBitmap();
+    if (!undo.Empty() && (undo.Width() != u.pic.Width() || undo.Height() != u.pic.Height()))
+        return;
+    RestoreFromUndo(u.pic, undo, u.Picture.Colors());
+    if (trueColor())
+        RestoreFromUndo(u.picAlpha, u.UndoAlpha, u.Picture.Alpha());
     markIfChanged(before);
     pic->Invalidate();
     Editor->Invalidate();
@@ -565,7 +605,7 @@ bool TEmbloF::OpenFile(const QString& fileName)
         return false;
     ClearDrawing();
     SetStatusText(QFileInfo(fileName).fileName());
-    unit().Editor.Assign(loaded);
+    unit().Picture.Colors().Assign(loaded);
     Editor->Invalidate();
     RebuildView();
     setDocument(fileName, false);
@@ -600,7 +640,9 @@ bool TEmbloF::ReplacePicture(const TBitmap& picture)
 {
     if (!MayDiscardDrawing())
         return false;
-    unit().Editor.Assign(picture);
+    forgetLibraryImage();
+    returnToStandardPicture();
+    unit().Picture.Colors().Assign(picture);
     Editor->Invalidate();
     RebuildView();
     // Nothing is unsaved: the picture is still where it came from. It belongs to no file.
@@ -650,7 +692,7 @@ void TEmbloF::SaveasBMP1Click()
     if (!fileName)
         return;
     // An export: the drawing keeps its file, its title and its mark.
-    unit().Editor.SaveToFile(*fileName);
+    unit().Picture.Colors().SaveToFile(*fileName);
 }
 
 void TEmbloF::SaveasGIF1Click()
@@ -670,7 +712,7 @@ void TEmbloF::SaveasGIF1Click()
     UnitValues& u = unit();
     const TRect whole { 0, 0, u.ImageWidth, u.ImageHeight };
     TBitmap picture(u.ImageWidth, u.ImageHeight);
-    picture.Canvas().CopyRect(whole, u.Editor.Canvas(), whole);
+    picture.Canvas().CopyRect(whole, u.Picture.Colors().Canvas(), whole);
     SaveAsGif(picture, target, GifTransparent());
 }
 
@@ -806,9 +848,17 @@ namespace EmbloU {
         return *u.UndoBitmap;
     }
 
+    EditorPicture& Picture()
+    {
+        return unit().Picture;
+    }
+    TBitmap& AlphaViewBitmap()
+    {
+        return unit().picAlpha;
+    }
     TBitmap& EditorBitmap()
     {
-        return unit().Editor;
+        return unit().Picture.Colors();
     }
     TBitmap& PicBitmap()
     {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QButtonGroup;
@@ -13,6 +15,7 @@ class QToolButton;
 
 namespace emblo {
 
+class EditorPicture;
 class HelpViewer;
 enum class Glyph;
 enum class MoveDirection;
@@ -21,9 +24,11 @@ class TColorPickerButton;
 class TImage;
 struct TFont;
 
-// The editor window: one 32x32 picture, drawn in a view magnified eight times. The
-// document and the drawing settings are the editor unit's values (namespace EmbloU
-// below), not fields of this class; the window holds its controls and runs the commands.
+// The editor window: one picture, 32x32 as the window's own commands make it or of any
+// size and kind through the image commands, drawn in a view magnified by 256 div its
+// larger side (eight times for 32x32). The document and the drawing settings are the
+// editor unit's values (namespace EmbloU below), not fields of this class; the window
+// holds its controls and runs the commands.
 // Those values exist once, so a second editor window while one exists is a fault that
 // stops the program.
 class TEmbloF : public QMainWindow {
@@ -63,6 +68,17 @@ public:
     // ReplacePicture, then the window comes to the front with the picture: what the
     // library window's "Edit" asks for.
     bool LoadPicture(const TBitmap& picture);
+
+    // Beyond the 32x32 picture: pictures of any size and kind. Each asks about unsaved
+    // changes first and gives false when the user kept them or nothing was opened.
+    // Opens a picture of an .ico, .cur, .png or .bmp file; an icon of several images asks
+    // which one.
+    bool OpenImageFile(const QString& fileName);
+    // Opens a picture from the library window and comes to the front with it; Store in
+    // Library then hands the edited picture to `store`, which says whether it was stored.
+    using LibraryStore = std::function<bool(const EditorPicture& picture)>;
+    bool LoadLibraryImage(const EditorPicture& picture, LibraryStore store);
+    bool CanStoreInLibrary() const;
 
     // The drawing's pixels were changed since it was last opened or saved (the title then
     // reads "NAME* - Brolm Emblo 5"), and the file it was last opened from or saved to,
@@ -114,6 +130,10 @@ public:
     void TextCaption1Click();
     void giftransClick();
     void HiresIconModeClick();
+    void NewImage1Click();
+    void OpenImage1Click();
+    void SaveImageAs1Click();
+    void StoreInLibrary1Click();
     void Exit1Click();
     void Library1Click();
     void Contents1Click();
@@ -147,7 +167,25 @@ private:
     bool saveIconAs();
     void setDocument(const QString& fileName, bool modified);
     // Sets the mark when the picture differs from the one given.
-    void markIfChanged(const TBitmap& before);
+    void markIfChanged(const EditorPicture& before);
+    // The view placed and sized for the picture, the picture (and its alpha) enlarged into it.
+    void enlargeIntoView();
+    // Controls that depend on the picture's kind: the transparent colour, the checkerboard.
+    void applyPictureKind();
+    // The alpha view's pen, brush and font follow the view's, in the alpha of their colours.
+    void matchAlphaInk();
+    // Preview, mask and window icon of a picture of another size or kind; with a file name
+    // also writes it as a one-image icon.
+    void showPictureIcon(const QString& fileName);
+    void showStatus();
+    void showNewPicture(const EditorPicture& picture, const QString& fileName);
+    // A picture of another size or kind gives way to the white 32x32 palette picture, as
+    // the window's own commands (Clear Drawing, Copy to Editor) start from.
+    void returnToStandardPicture();
+    void forgetLibraryImage();
+    // The view pixel under a pointer position on the view control.
+    QPoint pointerToView(int x, int y) const;
+    void updateStoreCommand();
     // Reads the file's picture; a file that cannot be opened is reported, and false.
     bool readPictureFile(const QString& fileName, TBitmap& loaded);
     void reportUnopenedFile(const QString& fileName, const QString& reason);
@@ -195,6 +233,7 @@ private:
 
     QAction* giftrans = nullptr;
     QAction* HiresIconMode = nullptr;
+    QAction* StoreInLibrary1 = nullptr;
 
     QPointer<QWidget> libraryWindow_;
     HelpViewer* helpViewer_ = nullptr;
@@ -218,8 +257,13 @@ namespace EmbloU {
     const QString& TextCaption();
     TBitmap& UndoBitmap();
 
-    // The document: the 32x32 picture, the 256x256 view, the composed icon and its mask.
+    // The document: the picture's colours, the view (256x256 for 32x32), the composed icon
+    // (the preview) and its mask.
     TBitmap& EditorBitmap();
+    // The picture with its size, kind and alpha (EditorBitmap is its colours), and the
+    // view's alpha in grey levels while the picture is true colour.
+    EditorPicture& Picture();
+    TBitmap& AlphaViewBitmap();
     TBitmap& PicBitmap();
     TBitmap& PreviewBitmap();
     TBitmap& MpicBitmap();

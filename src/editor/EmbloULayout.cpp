@@ -162,13 +162,17 @@ void TEmbloF::buildDrawingArea(QWidget* parent)
     pic->setCursor(Qt::CrossCursor);
     connect(pic, &TImage::MouseDown, this,
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-            guarded([&] { picMouseDown(button, shift, x, y); })();
+            const QPoint at = pointerToView(x, y);
+            guarded([&] { picMouseDown(button, shift, at.x(), at.y()); })();
         });
-    connect(pic, &TImage::MouseMove, this,
-        [this](Qt::KeyboardModifiers shift, int x, int y) { guarded([&] { picMouseMove(shift, x, y); })(); });
+    connect(pic, &TImage::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
+        const QPoint at = pointerToView(x, y);
+        guarded([&] { picMouseMove(shift, at.x(), at.y()); })();
+    });
     connect(pic, &TImage::MouseUp, this,
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-            guarded([&] { picMouseUp(button, shift, x, y); })();
+            const QPoint at = pointerToView(x, y);
+            guarded([&] { picMouseUp(button, shift, at.x(), at.y()); })();
         });
 
     struct ToolButton {
@@ -238,6 +242,13 @@ void TEmbloF::buildMenu()
         QKeySequence(Qt::CTRL | Qt::Key_S));
     addMenuItem(this, file, "SaveasBMP1", QStringLiteral("Save as &BMP..."), &TEmbloF::SaveasBMP1Click);
     addMenuItem(this, file, "SaveasGIF1", QStringLiteral("Save as &GIF..."), &TEmbloF::SaveasGIF1Click);
+    addMenuSeparator(file, "N4");
+    addMenuItem(this, file, "NewImage1", QStringLiteral("&New Image\u2026"), &TEmbloF::NewImage1Click,
+        QKeySequence(Qt::CTRL | Qt::Key_N));
+    addMenuItem(this, file, "OpenImage1", QStringLiteral("Open I&mage\u2026"), &TEmbloF::OpenImage1Click,
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    addMenuItem(this, file, "SaveImageAs1", QStringLiteral("Sa&ve Image As\u2026"),
+        &TEmbloF::SaveImageAs1Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     addMenuSeparator(file, "N3");
     addMenuItem(this, file, "Exit1", QStringLiteral("E&xit"), &TEmbloF::Exit1Click,
         QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -259,6 +270,9 @@ void TEmbloF::buildMenu()
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
     addMenuItem(this, tools, "Library1", QStringLiteral("&Library"), &TEmbloF::Library1Click);
+    StoreInLibrary1 = addMenuItem(
+        this, tools, "StoreInLibrary1", QStringLiteral("&Store in Library"), &TEmbloF::StoreInLibrary1Click);
+    StoreInLibrary1->setEnabled(false);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));

@@ -30,25 +30,34 @@ namespace {
         return mask;
     }
 
-    TBitmap drawnOnIconBitmap(const TBitmap& picture, int size)
+    TBitmap drawnOnIconBitmap(const TBitmap& picture, int width, int height)
     {
-        TBitmap color(size, size);
+        TBitmap color(width, height);
         color.Canvas().Draw(0, 0, picture);
         return color;
+    }
+
+    ComposedIcon composeFrom(TBitmap color)
+    {
+        const TColor transparent = color.Canvas().Pixel(0, color.Height() - 1);
+        if (transparent != clBlack)
+            replaceColor(color, clBlack, MarkerColor);
+        replaceColor(color, transparent, clBlack);
+        TBitmap mask = maskOf(color);
+        replaceColor(color, MarkerColor, clBlack);
+        return ComposedIcon { TBitmap(color), TBitmap(mask) };
     }
 
 } // namespace
 
 ComposedIcon ComposeIcon(const TBitmap& picture, int size)
 {
-    TBitmap color = drawnOnIconBitmap(picture, size);
-    const TColor transparent = color.Canvas().Pixel(0, size - 1);
-    if (transparent != clBlack)
-        replaceColor(color, clBlack, MarkerColor);
-    replaceColor(color, transparent, clBlack);
-    TBitmap mask = maskOf(color);
-    replaceColor(color, MarkerColor, clBlack);
-    return ComposedIcon { TBitmap(color), TBitmap(mask) };
+    return composeFrom(drawnOnIconBitmap(picture, size, size));
+}
+
+ComposedIcon ComposePictureIcon(const TBitmap& picture)
+{
+    return composeFrom(drawnOnIconBitmap(picture, picture.Width(), picture.Height()));
 }
 
 void DrawComposedIcon(TBitmap& target, int x, int y, const ComposedIcon& icon)
@@ -76,6 +85,30 @@ void PaintPreview(TBitmap& preview, const ComposedIcon& icon)
     canvas.Brush.Style = TBrushStyle::Solid;
     canvas.FillRect(TRect { 0, 0, StandardIconSize, StandardIconSize });
     DrawComposedIcon(preview, 0, 0, icon);
+}
+
+void PaintPicturePreview(TBitmap& preview, const QImage& picture)
+{
+    // Larger pictures are shown reduced, smoothly and with premultiplied alpha so that
+    // see-through pixels do not darken their neighbours, to fit beside the view.
+    QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    if (std::max(argb.width(), argb.height()) > LargestPreviewSide)
+        argb = argb.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                   .scaled(
+                       LargestPreviewSide, LargestPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_ARGB32);
+    TBitmap painted(std::max(argb.width(), StandardIconSize), std::max(argb.height(), StandardIconSize));
+    painted.Image().fill(ToQRgb(clSilver));
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            // Straight alpha over an opaque background, rounded to the nearest level.
+            const QRgb over = argb.pixel(x, y);
+            const int a = qAlpha(over);
+            const auto blend = [a](int top, int under) { return (top * a + under * (255 - a) + 127) / 255; };
+            painted.Image().setPixel(
+                x, y, qRgb(blend(qRed(over), 0xC0), blend(qGreen(over), 0xC0), blend(qBlue(over), 0xC0)));
+        }
+    preview.Assign(painted);
 }
 
 QImage ComposedIconImage(const ComposedIcon& icon)

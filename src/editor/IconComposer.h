@@ -29,6 +29,8 @@ struct ComposedIcon {
 // colour of the bottom-left pixel becomes transparent; when it is not black, black pixels
 // stay opaque (through MarkerColor); pixels of MarkerColor come out black.
 ComposedIcon ComposeIcon(const TBitmap& picture, int size = StandardIconSize);
+// The same at the picture's own width and height, the bottom-left being its own.
+ComposedIcon ComposePictureIcon(const TBitmap& picture);
 
 // Draws the icon over the target as the desktop draws a masked icon: each pixel under the
 // icon is ANDed with its mask bit, then XORed with its colour.
@@ -37,6 +39,14 @@ void DrawComposedIcon(TBitmap& target, int x, int y, const ComposedIcon& icon);
 // The preview: silver over the icon's area, the icon drawn on it; a preview smaller than
 // the icon (an empty one at start) first grows to its size.
 void PaintPreview(TBitmap& preview, const ComposedIcon& icon);
+
+// The largest side the preview shows at; larger pictures are reduced to it.
+constexpr int LargestPreviewSide = 48;
+
+// The preview of a picture of any size: silver over the picture's area (at least the
+// standard size, reduced to LargestPreviewSide at most), the picture blended on it by its
+// alpha.
+void PaintPicturePreview(TBitmap& preview, const QImage& picture);
 
 // The icon as an image with alpha, transparent pixels fully transparent: the window icon.
 QImage ComposedIconImage(const ComposedIcon& icon);

@@ -19,6 +19,12 @@ public:
     void SetPicture(TBitmap* picture);
     TBitmap* Picture() const { return picture_; }
 
+    // Where the bitmap's top-left corner is drawn; pointer positions stay the control's own.
+    void SetOrigin(QPoint origin);
+    // Grey levels of the bitmap's alpha (same size), or nullptr: with them the bitmap is
+    // shown over a checkerboard, so transparent pixels show as such.
+    void SetAlpha(const TBitmap* alpha);
+
     // The control takes the size of its bitmap whenever it repaints.
     void SetAutoSize(bool autoSize) { autoSize_ = autoSize; }
 
@@ -38,6 +44,8 @@ protected:
 
 private:
     TBitmap* picture_ = nullptr;
+    const TBitmap* alpha_ = nullptr;
+    QPoint origin_;
     bool autoSize_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "editor/ImageMoves.h"
 
-#include "editor/Document.h"
+#include "editor/EditorPicture.h"
 #include "shared/Bitmap.h"
 
 #include <vector>

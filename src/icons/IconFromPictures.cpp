@@ -10,11 +10,11 @@ namespace emblo {
 
 namespace {
 
-    TIconImageInfo infoOf(int side, int bits, qsizetype bytes)
+    TIconImageInfo infoOf(int width, int height, int bits, qsizetype bytes)
     {
         TIconImageInfo info;
-        info.Width = uint8_t(side & 0xFF); // 256 is stored as 0
-        info.Height = info.Width;
+        info.Width = uint8_t(width & 0xFF); // 256 is stored as 0
+        info.Height = uint8_t(height & 0xFF);
         info.ColorCount = bits == 4 ? 16 : 0;
         info.Planes = 1;
         info.BitCount = uint16_t(bits);
@@ -48,15 +48,22 @@ QImage LoadIconPicture(const QString& fileName, bool larger)
 
 std::unique_ptr<TIconImage> MakeIconImage(const QImage& picture, int bits, ColourReduction reduction)
 {
-    const int side = picture.width();
     QByteArray data;
-    if (side == PngImageSide) {
+    if (std::max(picture.width(), picture.height()) == PngImageSide) {
         data = PngBytes(picture);
         bits = 32;
     } else {
         data = bits == 32 ? AlphaIconDib(picture) : IndexedIconDib(picture, bits, reduction);
     }
-    const TIconImageInfo info = infoOf(side, bits, data.size());
+    const TIconImageInfo info = infoOf(picture.width(), picture.height(), bits, data.size());
+    return std::make_unique<TIconImage>(info, std::move(data));
+}
+
+std::unique_ptr<TIconImage> MakePaletteIconImage(
+    const IndexedPixels& pixels, int width, int height, int bits, const TransparentPixel& transparent)
+{
+    QByteArray data = PaletteIconDib(pixels, width, height, bits, transparent);
+    const TIconImageInfo info = infoOf(width, height, bits, data.size());
     return std::make_unique<TIconImage>(info, std::move(data));
 }
 

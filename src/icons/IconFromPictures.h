@@ -27,7 +27,7 @@ QImage LoadIconPicture(const QString& fileName, bool larger = false);
 // The same for a file's bytes already read.
 QImage IconPictureOf(const QByteArray& bytes, const QString& fileName, bool larger = false);
 
-// One image of a square picture of 1 to 256 pixels a side: at 256 pixels the picture
+// One image of a picture of 1 to 256 pixels a side: with a side of 256 pixels the picture
 // as PNG (32 bits), otherwise a bitmap with an AND mask from alpha below 128 at 32, 8 or
 // 4 bits, its colours reduced as `reduction` says. Its entry states the size (0 for 256),
 // the colour count (16 at 4 bits, else 0), one plane and the bits per pixel.
@@ -44,6 +44,11 @@ struct WantedImage {
 // Throws Exception when a side cannot be made.
 std::unique_ptr<TAdvancedIcon> MakeIconOf(
     const MasterPictures& masters, const std::vector<WantedImage>& wanted, ColourReduction reduction = {});
+
+// One image of a palette picture in its own colour table (4 or 8 bits), with the mask
+// the callback gives (true: transparent, stored black).
+std::unique_ptr<TIconImage> MakePaletteIconImage(
+    const IndexedPixels& pixels, int width, int height, int bits, const TransparentPixel& transparent);
 
 // An icon of one image per picture, in the order given, followed by an image for every
 // side of `sizes` that no picture has, scaled down smoothly from the largest picture, in

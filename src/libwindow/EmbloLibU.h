@@ -2,10 +2,12 @@
 
 #include "libwindow/OwnerDrawListBox.h"
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -36,6 +38,21 @@ public:
     // program's entry wires it. Without one, "Edit" does nothing.
     using PictureEditor = std::function<void(const TBitmap& picture)>;
     void SetPictureEditor(PictureEditor editor);
+
+    // Where "Edit Image" sends the selected image of any size or depth, with where it came
+    // from, so that the editor can store it back with StoreEditedImage.
+    struct ImageOrigin {
+        const TAdvancedIcon* icon = nullptr; // the library's icon
+        int image = -1; // its index among the icon's images
+        std::vector<QByteArray> images; // the icon's images as they were, to tell a change
+    };
+    using ImageEditor = std::function<void(const TIconImage& image, const ImageOrigin& origin)>;
+    void SetImageEditor(ImageEditor editor);
+    // Replaces the image the origin names by the edited one, in its place among the selected
+    // icon's images, and marks the library changed. When that icon is no longer selected or
+    // its images changed in between, says so and stores nothing: false. A stored image
+    // becomes the origin's, so it can be stored again.
+    bool StoreEditedImage(std::unique_ptr<TIconImage> image, ImageOrigin& origin);
 
     // The list operations.
     void ShowLibrary();
@@ -74,6 +91,7 @@ public:
     void btncopyIcoImageClick();
     void btnAddIcoImageClick();
     void ButtonEditIconImageClick();
+    void ButtonEditImageClick();
     void btnsavebmpClick();
     void SaveImageasGIF1Click();
     void giftransClick();
@@ -174,6 +192,7 @@ private:
     // and must never be stored over the icon, which still holds its images.
     bool selectionFailed_ = false;
     PictureEditor editPicture_;
+    ImageEditor editImage_;
 };
 
 namespace EmbloLibU {

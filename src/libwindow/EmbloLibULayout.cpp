@@ -181,6 +181,8 @@ QGroupBox* TEmbloLibF::buildImagesGroup(QWidget* parent)
         group, "ButtonDeleteIconImage", QStringLiteral("Delete"), &TEmbloLibF::ButtonDeleteIconImageClick));
     layout->addWidget(button(group, "ButtonEditIconImage", QStringLiteral("Copy to Editor"),
         &TEmbloLibF::ButtonEditIconImageClick));
+    layout->addWidget(
+        button(group, "ButtonEditImage", QStringLiteral("Edit Image"), &TEmbloLibF::ButtonEditImageClick));
     return group;
 }
 

@@ -75,6 +75,7 @@ IconHandle IconDecoder::fromDib(std::span<const std::byte> bytes)
     }
 
     IconHandle handle;
+    handle.palette_ = palette;
     QImage colors(width, height, QImage::Format_ARGB32);
     QImage mask(width, height, QImage::Format_Mono);
     if (colors.isNull() || mask.isNull())

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace emblo {
 
@@ -55,6 +56,9 @@ public:
     // One bit per pixel (Format_Mono): 1 keeps what is under the pixel (transparent),
     // 0 replaces it. PNG pictures have one derived from alpha 0.
     const QImage& mask() const { return mask_; }
+    // The colour table of a picture of 8 bits per pixel or fewer, in its stored order;
+    // empty for the others.
+    const std::vector<QRgb>& palette() const { return palette_; }
     bool masked(int x, int y) const { return mask_.pixelIndex(x, y) != 0; }
 
     // Draws onto the target at (x, y), clipped to the target, scaled by nearest
@@ -73,6 +77,7 @@ private:
 
     QImage colors_;
     QImage mask_;
+    std::vector<QRgb> palette_;
     bool alphaBlended_ = false;
 };
 

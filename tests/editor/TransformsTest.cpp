@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "editor/Document.h"
+#include "editor/EditorPicture.h"
 #include "editor/DrawingTools.h"
 #include "editor/ImageMoves.h"
 #include "editor/zbBitmapFX.h"

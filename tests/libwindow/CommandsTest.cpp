@@ -59,7 +59,7 @@ namespace {
         const Group groups[] = {
             { "GroupBox3", "Icons", { "Load &Icon", "Sa&ve Icon", "Add PNG\u2026", "Save Image as PNG" } },
             { "GroupBox1", "Icon Images",
-                { "Sort Size", "Sort Colors", "Copy", "Add", "Delete", "Copy to Editor" } },
+                { "Sort Size", "Sort Colors", "Copy", "Add", "Delete", "Copy to Editor", "Edit Image" } },
             { "GroupBox2", "Icon Library", { "&Load", "&Save", "&Clear", "Load Icon", "&Delete Icon" } },
         };
         int lastTop = -1;

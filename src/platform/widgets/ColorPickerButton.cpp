@@ -15,12 +15,19 @@ namespace {
     constexpr int kSwatchSize = 16;
     constexpr int kSpacing = 8; // space between the face and the drop-down arrow
 
-    QPixmap swatch(const QColor& color, QSize size)
+    QPixmap swatch(const QColor& color, QSize size, bool transparent = false)
     {
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        painter.fillRect(QRect(QPoint(0, 0), size), color);
+        if (transparent) {
+            // The usual checkerboard that stands for "no colour".
+            for (int y = 0; y < size.height(); y += 4)
+                for (int x = 0; x < size.width(); x += 4)
+                    painter.fillRect(x, y, 4, 4, ((x + y) / 4) % 2 ? Qt::lightGray : Qt::white);
+        } else {
+            painter.fillRect(QRect(QPoint(0, 0), size), color);
+        }
         painter.setPen(Qt::black);
         painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
         return pixmap;
@@ -66,9 +73,10 @@ TColorPickerButton::TColorPickerButton(QWidget* parent)
 void TColorPickerButton::SetSelectionColor(TColor color)
 {
     color &= 0xFFFFFF;
-    if (color == selectionColor_)
+    if (color == selectionColor_ && !transparentChosen_)
         return;
     selectionColor_ = color;
+    transparentChosen_ = false;
     updateFace();
     emit OnChange();
 }
@@ -99,10 +107,34 @@ void TColorPickerButton::buildMenu()
     gridAction->setDefaultWidget(grid);
     menu_->addAction(gridAction);
     menu_->addSeparator();
+    transparent_ = menu_->addAction(QStringLiteral("&Transparent"));
+    transparent_->setObjectName(QStringLiteral("transparentColor"));
+    transparent_->setVisible(false);
+    connect(transparent_, &QAction::triggered, this, &TColorPickerButton::ChooseTransparent);
     QAction* more = menu_->addAction(QStringLiteral("&More..."));
     more->setObjectName(QStringLiteral("moreColors"));
     connect(more, &QAction::triggered, this, &TColorPickerButton::chooseMoreColors);
     setMenu(menu_);
+}
+
+void TColorPickerButton::SetTransparentOffered(bool offered)
+{
+    transparent_->setVisible(offered);
+}
+
+bool TColorPickerButton::TransparentOffered() const
+{
+    return transparent_->isVisible();
+}
+
+void TColorPickerButton::ChooseTransparent()
+{
+    if (!TransparentOffered() || transparentChosen_)
+        return;
+    transparentChosen_ = true;
+    selectionColor_ = clWhite;
+    updateFace();
+    emit OnChange();
 }
 
 void TColorPickerButton::chooseMoreColors()
@@ -123,7 +155,7 @@ void TColorPickerButton::updateFace()
     // A colour bar as wide as the face allows, beside the drop-down arrow.
     const QSize bar(qMax(16, width() - 28), 12);
     setIconSize(bar);
-    setIcon(swatch(ToQColor(selectionColor_), bar));
+    setIcon(swatch(ToQColor(selectionColor_), bar, transparentChosen_));
 }
 
 } // namespace emblo

@@ -20,6 +20,14 @@ public:
     // Repaints the face and emits OnChange, but only for a colour different from the current one.
     void SetSelectionColor(TColor color);
 
+    // Pictures with alpha also offer "Transparent" (no colour at all). While it is chosen,
+    // SelectionColor is white, the colour a transparent pixel keeps.
+    void SetTransparentOffered(bool offered);
+    bool TransparentOffered() const;
+    bool TransparentChosen() const { return transparentChosen_; }
+    // Chooses "Transparent" (when offered), emitting OnChange if it was not chosen.
+    void ChooseTransparent();
+
     // The colours of the drop-down, in their order on screen.
     static const QList<TColor>& standardColors();
 
@@ -35,7 +43,9 @@ private:
     void updateFace();
 
     TColor selectionColor_ = clBlack;
+    bool transparentChosen_ = false;
     QMenu* menu_ = nullptr;
+    QAction* transparent_ = nullptr;
 };
 
 } // namespace emblo

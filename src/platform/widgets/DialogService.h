@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -56,6 +58,14 @@ public:
     // A text input box; nullopt when the user cancelled.
     virtual std::optional<QString> inputText(
         QWidget* parent, const QString& caption, const QString& prompt, const QString& text)
+        = 0;
+    // A list to pick one entry from, or (editable) to type another; nullopt when cancelled.
+    virtual std::optional<QString> chooseText(QWidget* parent, const QString& caption, const QString& prompt,
+        const QStringList& items, bool editable)
+        = 0;
+    // A list of pictures, each with its text; the index chosen, nullopt when cancelled.
+    virtual std::optional<int> choosePicture(
+        QWidget* parent, const QString& caption, const QList<QImage>& pictures, const QStringList& texts)
         = 0;
     // A message box with one OK button.
     virtual void message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind) = 0;

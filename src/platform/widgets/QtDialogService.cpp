@@ -4,10 +4,16 @@
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace emblo {
 
@@ -81,6 +87,43 @@ std::optional<QColor> QtDialogService::chooseColor(QWidget* parent, const QColor
     if (!color.isValid())
         return std::nullopt;
     return color;
+}
+
+std::optional<QString> QtDialogService::chooseText(
+    QWidget* parent, const QString& caption, const QString& prompt, const QStringList& items, bool editable)
+{
+    bool ok = false;
+    const QString result = QInputDialog::getItem(parent, caption, prompt, items, 0, editable, &ok);
+    if (!ok)
+        return std::nullopt;
+    return result;
+}
+
+std::optional<int> QtDialogService::choosePicture(
+    QWidget* parent, const QString& caption, const QList<QImage>& pictures, const QStringList& texts)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    auto* list = new QListWidget(&dialog);
+    int largest = 16;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QImage picture = i < pictures.size() ? pictures[i] : QImage();
+        largest = std::max({ largest, picture.width(), picture.height() });
+        list->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(picture)), texts[i]));
+    }
+    // Pictures at their own size, up to 64 pixels, so small ones are not blown up.
+    list->setIconSize(QSize(std::min(largest, 64), std::min(largest, 64)));
+    list->setCurrentRow(0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
+        return std::nullopt;
+    return list->currentRow();
 }
 
 std::optional<QString> QtDialogService::inputText(

@@ -9,6 +9,10 @@ class QtDialogService : public DialogService {
 public:
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    std::optional<QString> chooseText(QWidget* parent, const QString& caption, const QString& prompt,
+        const QStringList& items, bool editable) override;
+    std::optional<int> choosePicture(QWidget* parent, const QString& caption, const QList<QImage>& pictures,
+        const QStringList& texts) override;
     std::optional<QString> inputText(
         QWidget* parent, const QString& caption, const QString& prompt, const QString& text) override;
     void message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind) override;

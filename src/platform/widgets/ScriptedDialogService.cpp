@@ -49,6 +49,20 @@ std::optional<QString> ScriptedDialogService::inputText(
     return takeFront(inputAnswers, std::optional<QString>());
 }
 
+std::optional<QString> ScriptedDialogService::chooseText(
+    QWidget*, const QString& caption, const QString& prompt, const QStringList& items, bool)
+{
+    textChoicesOffered.append(QStringList { caption, prompt } + items);
+    return takeFront(textChoiceAnswers, std::optional<QString>());
+}
+
+std::optional<int> ScriptedDialogService::choosePicture(
+    QWidget*, const QString&, const QList<QImage>&, const QStringList& texts)
+{
+    pictureChoicesOffered.append(texts);
+    return takeFront(pictureChoiceAnswers, std::optional<int>());
+}
+
 void ScriptedDialogService::message(QWidget*, const QString& caption, const QString& text, MessageKind kind)
 {
     messages.append({ caption, text, kind });

@@ -24,6 +24,8 @@ public:
     std::deque<std::optional<QFont>> fontAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
     std::deque<std::optional<QString>> inputAnswers;
+    std::deque<std::optional<QString>> textChoiceAnswers;
+    std::deque<std::optional<int>> pictureChoiceAnswers;
     // With none left a question is answered the safe way: No, or Cancel.
     std::deque<Answer> questionAnswers;
 
@@ -33,6 +35,8 @@ public:
     QList<QFont> fontsOffered;
     QList<QColor> colorsOffered;
     QList<QStringList> inputsAsked; // caption, prompt, preset text
+    QList<QStringList> textChoicesOffered; // caption, prompt, then the items
+    QList<QStringList> pictureChoicesOffered; // the texts of the pictures offered
     QList<Message> messages;
     QList<Message> questions; // kind: Plain
 
@@ -40,6 +44,10 @@ public:
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     std::optional<QString> inputText(
         QWidget* parent, const QString& caption, const QString& prompt, const QString& text) override;
+    std::optional<QString> chooseText(QWidget* parent, const QString& caption, const QString& prompt,
+        const QStringList& items, bool editable) override;
+    std::optional<int> choosePicture(QWidget* parent, const QString& caption, const QList<QImage>& pictures,
+        const QStringList& texts) override;
     void message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind) override;
     Answer ask(QWidget* parent, const QString& caption, const QString& text, QuestionKind kind) override;
 
