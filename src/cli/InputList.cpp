@@ -96,6 +96,11 @@ void InputList::addTo(QCommandLineParser& parser) const
     parser.addOptions({ filesFrom_, nul_, recursive_ });
 }
 
+bool InputList::isSet(const QCommandLineParser& parser) const
+{
+    return parser.isSet(filesFrom_) || parser.isSet(nul_) || parser.isSet(recursive_);
+}
+
 QStringList InputList::files(const QCommandLineParser& parser, const QString& command, Console& console) const
 {
     if (parser.isSet(nul_) && !parser.isSet(filesFrom_))

@@ -20,6 +20,8 @@ public:
     // name another file, is reported as a failure and the rest go on. Throws EUsage when
     // no file is named at all and no list was given, or -0 comes without a list.
     QStringList files(const QCommandLineParser& parser, const QString& command, Console& console) const;
+    // Whether a list or -r was asked for.
+    bool isSet(const QCommandLineParser& parser) const;
 
 private:
     QCommandLineOption filesFrom_;

@@ -2,6 +2,7 @@
 #include "CliTestSupport.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -135,6 +136,32 @@ namespace {
         EXPECT_EQ(headings(run.out), QStringList { path("tree/sub/a.ico") });
     }
 
+    TEST_F(FileLists, ExtractAndThumbnailTakeListsAndNameOutputsInInputOrderWhateverEndsFirst)
+    {
+        // Two modules with the same group names: the second file's icons take the suffixes.
+        QStringList files;
+        for (int i = 0; i < 6; ++i)
+            files << (i % 2 == 0 ? fixturePath("pe/groups32.dll") : fixturePath("pe/groups64.dll"));
+        writeBytes(path("list"), (files.join('\n') + "\n" + path("missing.dll") + "\n").toUtf8());
+        for (const char* jobs : { "1", "4" }) {
+            SCOPED_TRACE(jobs);
+            const QString out = path(QStringLiteral("out%1").arg(jobs));
+            const ToolRun run = runTool({ "extract", "-j", jobs, "-o", out, "--files-from", path("list") });
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.errorLines().size(), 1);
+            EXPECT_EQ(filesIn(out).size(), 18);
+            // The first file's MAINICON keeps its name, the second's (64-bit) takes -2.
+            EXPECT_EQ(readFile(out + "/MAINICON.ico"), readFile(path("out1/MAINICON.ico")));
+            EXPECT_EQ(readFile(out + "/MAINICON-2.ico"), readFile(path("out1/MAINICON-2.ico")));
+        }
+
+        const ToolRun thumbnails = runTool({ "thumbnail", "-s", "16", "-j", "3", "-o", path("thumbs"),
+            ownIcon("A.ico"), fixturePath("pe/groups32.dll"), path("missing.dll"), ownIcon("HELP.ico") });
+        EXPECT_EQ(thumbnails.exitCode, 1);
+        EXPECT_EQ(filesIn(path("thumbs")), QStringList({ "A.png", "HELP.png", "groups32.png" }));
+        EXPECT_EQ(QImage(path("thumbs/HELP.png")).size(), QSize(16, 16));
+    }
+
     TEST(BatchUsage, WrongCommandLinesGiveStatusTwo)
     {
         const QStringList cases[] = {
@@ -146,6 +173,8 @@ namespace {
             { "list", "--hashes", fixturePath("pe/groups32.dll") },
             { "list", "-r" },
             { "extract", "-j", "0", fixturePath("pe/groups32.dll") },
+            { "thumbnail", "--files-from", "-", "out.png" },
+            { "thumbnail", "-o", "", fixturePath("pe/groups32.dll") },
         };
         for (const QStringList& arguments : cases) {
             SCOPED_TRACE(arguments.join(' ').toStdString());
