@@ -1,6 +1,7 @@
 #include "Batch.h"
 #include "Commands.h"
 #include "Console.h"
+#include "CursorSource.h"
 #include "IconSource.h"
 #include "ImageOutput.h"
 #include "InputList.h"
@@ -35,6 +36,7 @@ namespace {
     struct IconOutput {
         QString name;
         QString base;
+        QString extension; // ".ico", or ".cur" for a cursor
         QByteArray ico;
         std::vector<PictureOutput> pictures;
         // Said after the pictures before it: the budget ended there.
@@ -86,19 +88,25 @@ namespace {
                         base += QStringLiteral("-%1").arg(language);
                     languagesSeen.insert(named.name, language);
                 }
-                output_.icons.push_back(readIcon(named, base));
+                output_.icons.push_back(
+                    readIcon(named, base, file.isCursor(i) ? &file.hotspots[i] : nullptr));
             }
         }
 
-        IconOutput readIcon(const NamedIcon& named, const QString& base)
+        IconOutput readIcon(const NamedIcon& named, const QString& base, const std::vector<QPoint>* hotspots)
         {
-            IconOutput icon { named.name, base, {}, {}, {} };
+            IconOutput icon { named.name, base, QStringLiteral(".ico"), {}, {}, {} };
             const TIconImageList& images = named.icon->Images();
             if (images.Count() == 0)
                 return icon;
-            TMemoryStream stream;
-            named.icon->SaveToStream(stream);
-            icon.ico = stream.Bytes();
+            if (hotspots) {
+                icon.extension = QStringLiteral(".cur");
+                icon.ico = curFileBytes(*named.icon, *hotspots);
+            } else {
+                TMemoryStream stream;
+                named.icon->SaveToStream(stream);
+                icon.ico = stream.Bytes();
+            }
             for (uint16_t i = 0; png_ && !budgetSpent_ && i < images.Count(); ++i) {
                 try {
                     const QImage picture = budget_.decode(*images.Get(i), output_.path);
@@ -146,7 +154,7 @@ namespace {
     private:
         void writeIcon(const QString& source, const IconOutput& icon)
         {
-            const QString icoName = names_.take(icon.base, QStringLiteral(".ico"));
+            const QString icoName = names_.take(icon.base, icon.extension);
             if (icon.ico.isEmpty()) {
                 console_.fail(source,
                     QStringLiteral("icon \"%1\" has no images; nothing was written for it.").arg(icon.name));

@@ -59,22 +59,32 @@ namespace {
 QJsonObject jsonLinesRecord(QJsonObject listed, const IconFile& file, bool hashes, QStringList& problems)
 {
     Hasher hasher(file, problems);
+    // The main icon is the first icon group; a file of cursors alone has its first cursor.
+    qsizetype mainIcon = 0;
+    while (size_t(mainIcon) < file.icons.size() && file.isCursor(size_t(mainIcon)))
+        ++mainIcon;
+    if (size_t(mainIcon) == file.icons.size())
+        mainIcon = 0;
     QJsonArray icons = listed.value(QStringLiteral("icons")).toArray();
     for (qsizetype k = 0; k < icons.size() && size_t(k) < file.icons.size(); ++k) {
         QJsonObject icon = icons.at(k).toObject();
-        icon.insert(QStringLiteral("type"), QStringLiteral("icon"));
-        if (k == 0)
+        const bool cursor = file.isCursor(size_t(k));
+        icon.insert(QStringLiteral("type"), cursor ? QStringLiteral("cursor") : QStringLiteral("icon"));
+        if (k == mainIcon)
             icon.insert(QStringLiteral("main"), true);
-        if (hashes) {
-            const TIconImageList& list = file.icons[size_t(k)].icon->Images();
-            QJsonArray images = icon.value(QStringLiteral("images")).toArray();
-            for (qsizetype i = 0; i < images.size() && i < list.Count(); ++i) {
-                QJsonObject image = images.at(i).toObject();
-                hasher.addTo(image, *list.Get(uint16_t(i)));
-                images.replace(i, image);
+        const TIconImageList& list = file.icons[size_t(k)].icon->Images();
+        QJsonArray images = icon.value(QStringLiteral("images")).toArray();
+        for (qsizetype i = 0; i < images.size() && i < list.Count(); ++i) {
+            QJsonObject image = images.at(i).toObject();
+            if (cursor && size_t(i) < file.hotspots[size_t(k)].size()) {
+                const QPoint hotspot = file.hotspots[size_t(k)][size_t(i)];
+                image.insert(QStringLiteral("hotspot"), QJsonArray { hotspot.x(), hotspot.y() });
             }
-            icon.insert(QStringLiteral("images"), images);
+            if (hashes)
+                hasher.addTo(image, *list.Get(uint16_t(i)));
+            images.replace(i, image);
         }
+        icon.insert(QStringLiteral("images"), images);
         icons.replace(k, icon);
     }
     listed.insert(QStringLiteral("icons"), icons);

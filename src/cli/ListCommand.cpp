@@ -154,10 +154,20 @@ namespace {
             const QString language = uses.value(named.name) > 1 && k < file.languages.size()
                 ? QStringLiteral(" (language %1)").arg(file.languages[k])
                 : QString();
-            text += QStringLiteral("  %1%2: %3\n")
-                        .arg(printable(named.name), language, plural(list.Count(), "image", "images"));
-            for (uint16_t i = 0; i < list.Count(); ++i)
-                text += imageLine(*list.Get(i));
+            const bool cursor = file.isCursor(k);
+            text
+                += QStringLiteral("  %1%2%3: %4\n")
+                       .arg(printable(named.name), language, cursor ? QStringLiteral(" (cursor)") : QString(),
+                           plural(list.Count(), "image", "images"));
+            for (uint16_t i = 0; i < list.Count(); ++i) {
+                QString line = imageLine(*list.Get(i));
+                if (cursor && i < file.hotspots[k].size())
+                    line.insert(line.size() - 1,
+                        QStringLiteral(", hotspot %1,%2")
+                            .arg(file.hotspots[k][i].x())
+                            .arg(file.hotspots[k][i].y()));
+                text += line;
+            }
         }
         return text;
     }
