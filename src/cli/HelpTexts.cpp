@@ -13,7 +13,9 @@ namespace {
     const char* const kToolHelp = R"(Usage: emblo-lib COMMAND [OPTIONS] FILE...
 
 Lists, extracts, packs and makes the icons of .ico files, of Windows programs and DLLs
-(32-bit and 64-bit), of 16-bit modules and of .icl icon libraries. The kind of a
+(32-bit and 64-bit), of 16-bit modules and of .icl icon libraries; list, extract and
+thumbnail also read cursors (.cur files, the cursor groups of programs and DLLs, and
+the frames of .ani animated cursors). The kind of a
 file is found from its content, not from its name.
 
 Commands:
@@ -49,10 +51,13 @@ each of its images, the width and height and the bits per pixel that the picture
 itself holds, the bit count its directory entry stores, the number of palette
 colours (0 for pictures without a palette) and the size in bytes. An icon that
 a Windows program or DLL holds in several languages is listed once per language.
+A cursor is marked (cursor) and each of its images gives its hotspot; a program's
+or DLL's cursor groups follow its icon groups; each frame of an .ani file is one
+icon or cursor, named after the file and the frame's number (spinner-1).
 
 Options:
   --json      print one JSON array with one object per file:
-              {"file", "kind": "ico"|"pe32"|"pe32+"|"ne", "icons": [{"name",
+              {"file", "kind": "ico"|"pe32"|"pe32+"|"ne"|"cur"|"ani", "icons": [{"name",
               "language" (programs and DLLs only), "images": [{"width",
               "height", "bits", "stored_bits", "colors", "bytes", "png"}]}]};
               a file that cannot be read has "error" with the reason in place
@@ -61,8 +66,9 @@ Options:
               (those that are), and the text adds (invalid) after them
   --jsonl     print one JSON object per file on one line, written out as each
               file ends: the fields of --json, with "size" (bytes) of the file,
-              "type": "icon" of each icon, and "main": true on the first, the
-              one a file manager shows
+              "type": "icon" or "cursor" of each icon, "main": true on the
+              first icon group, the one a file manager shows, and each cursor
+              image's "hotspot": [x, y]
   --hashes    with --jsonl, also each image's "sha256" (of its bytes as
               stored) and "dhash" (16 hex digits, as imagehash.dhash computes
               it; null when the picture does not decode)
@@ -89,7 +95,8 @@ Writes every icon of the files as NAME.ico into DIR. Names come from the files
 and are made safe first: no path separators, no "..", no control characters, no
 leading dot or dash, at most 120 bytes; a name already used in this run gets a
 numeric suffix (NAME-2.ico). An icon held in several languages is written once per
-language, the second and later as NAME-LANGUAGE.ico (MAIN-1033.ico).
+language, the second and later as NAME-LANGUAGE.ico (MAIN-1033.ico). A cursor is
+written as NAME.cur with its hotspots.
 
 Options:
   -o, --output DIR  the folder to write into (default: the current folder);
