@@ -78,18 +78,20 @@ namespace {
     Grey greyOf(const QImage& picture)
     {
         const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-        Grey grey { argb.width(), argb.height(), {} };
-        grey.pixels.reserve(size_t(grey.width) * size_t(grey.height));
-        for (int y = 0; y < grey.height; ++y) {
+        const int width = argb.width();
+        const int height = argb.height();
+        Grey grey { width, height, std::vector<uint8_t>(size_t(width) * size_t(height)) };
+        uint8_t* out = grey.pixels.data();
+        for (int y = 0; y < height; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            for (int x = 0; x < grey.width; ++x)
-                grey.pixels.push_back(lumaOf(line[x]));
+            for (int x = 0; x < width; ++x)
+                *out++ = lumaOf(line[x]);
         }
         return grey;
     }
 
     // One pass of the filter along rows (across) or columns (down); Pillow skips a pass
-    // whose size does not change.
+    // whose size does not change. Samples lie stride apart along the pass.
     Grey resample(const Grey& in, int outSize, bool across)
     {
         if ((across ? in.width : in.height) == outSize)
@@ -97,13 +99,16 @@ namespace {
         const std::vector<Taps> taps = tapsFor(across ? in.width : in.height, outSize);
         Grey out { across ? outSize : in.width, across ? in.height : outSize, {} };
         out.pixels.resize(size_t(out.width) * size_t(out.height));
+        const size_t stride = across ? 1 : size_t(in.width);
         for (int y = 0; y < out.height; ++y) {
             for (int x = 0; x < out.width; ++x) {
                 const Taps& tap = taps[size_t(across ? x : y)];
+                size_t at = across ? size_t(y) * size_t(in.width) + size_t(tap.first)
+                                   : size_t(tap.first) * stride + size_t(x);
                 int64_t sum = int64_t(1) << (kPrecisionBits - 1);
-                for (size_t k = 0; k < tap.weights.size(); ++k) {
-                    const int from = tap.first + int(k);
-                    sum += int64_t(across ? in.at(from, y) : in.at(x, from)) * tap.weights[k];
+                for (const int32_t weight : tap.weights) {
+                    sum += int64_t(in.pixels[at]) * weight;
+                    at += stride;
                 }
                 out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = clip8(sum);
             }
