@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -120,28 +121,41 @@ BatchPlan BatchOptions::plan(const QCommandLineParser& parser) const
     return plan;
 }
 
-void runBatch(size_t count, const BatchPlan& plan, const std::function<void(size_t)>& work,
-    const std::function<void(size_t)>& finish)
-{
-    const size_t threads = std::min(size_t(plan.jobs), count);
-    if (threads <= 1) {
-        // One at a time needs no thread: the work runs where its result is used.
+namespace {
+
+    void runInline(
+        size_t count, const std::function<void(size_t)>& work, const std::function<void(size_t)>& finish)
+    {
         for (size_t i = 0; i < count; ++i) {
             work(i);
             finish(i);
         }
-        return;
     }
+
+} // namespace
+
+void runBatch(size_t count, const BatchPlan& plan, const std::function<void(size_t)>& work,
+    const std::function<void(size_t)>& finish)
+{
+    const size_t threads = std::min(size_t(plan.jobs), count);
+    if (threads <= 1)
+        return runInline(count, work, finish); // one at a time needs no thread
     Schedule schedule(count, plan);
     std::vector<std::jthread> workers;
     workers.reserve(threads);
-    for (size_t t = 0; t < threads; ++t)
-        workers.emplace_back([&] {
-            for (size_t item = schedule.take(); item < count; item = schedule.take()) {
-                work(item);
-                schedule.markDone(item);
-            }
-        });
+    try {
+        for (size_t t = 0; t < threads; ++t)
+            workers.emplace_back([&] {
+                for (size_t item = schedule.take(); item < count; item = schedule.take()) {
+                    work(item);
+                    schedule.markDone(item);
+                }
+            });
+    } catch (const std::system_error&) {
+        // Out of threads (a limit on processes or address space): go on with those made.
+        if (workers.empty())
+            return runInline(count, work, finish);
+    }
     try {
         for (size_t i = 0; i < count; ++i) {
             finish(schedule.nextToFinish());
