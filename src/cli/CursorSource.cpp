@@ -80,7 +80,8 @@ namespace {
     {
         std::vector<Chunk> chunks;
         while (from + 8 <= end) {
-            ByteReader in(byteSpan(readOrThrow(source, from, 8, path)));
+            const QByteArray header = readOrThrow(source, from, 8, path); // the reader only looks at it
+            ByteReader in(byteSpan(header));
             const QByteArray id = QByteArray(reinterpret_cast<const char*>(in.bytes(4).data()), 4);
             const uint64_t size = in.u32();
             if (from + 8 + size > end)
@@ -115,7 +116,8 @@ IconFile readAniFile(const QString& path, const std::shared_ptr<const ByteSource
     IconFile file;
     file.path = path;
     file.kind = FileKind::Ani;
-    ByteReader in(byteSpan(readOrThrow(*source, 4, 4, path)));
+    const QByteArray riffSize = readOrThrow(*source, 4, 4, path); // the reader only looks at it
+    ByteReader in(byteSpan(riffSize));
     const uint64_t end = std::min<uint64_t>(source->size(), 8 + uint64_t(in.u32()));
     bool framesFound = false;
     for (const Chunk& chunk : chunksIn(*source, 12, end, path)) {
