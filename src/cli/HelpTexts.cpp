@@ -151,7 +151,7 @@ one with the most colours. OUT.png is replaced if it exists, unless it is IN
 itself. A file without icons gives exit status 1 and no output file. File
 managers run this through emblo.thumbnailer. With -o, each FILE gives
 DIR/NAME.png, NAME being the file's name without its folder and last extension,
-made safe as extract makes names and unique in the run.
+made safe as extract makes names and unique in the run, replaced if it exists.
 
 Options:
   -s, --size SIZE  the width and height to fit, 1 to 1024 (default: 128)
