@@ -75,7 +75,7 @@ namespace {
         void readIcons()
         {
             const IconFile file = readIconFile(output_.path);
-            output_.problems = file.problems;
+            output_.problems = file.problems + file.cursorProblems;
             budget_.addInput(file.size);
             QMultiHash<QString, quint32> languagesSeen;
             for (size_t i = 0; i < file.icons.size(); ++i) {

@@ -78,6 +78,7 @@ namespace {
         IconFile file { path, reader.Is64Bit ? FileKind::Pe32Plus : FileKind::Pe32, std::move(reader.Icons),
             std::move(reader.Languages), std::move(reader.Problems) };
         addCursorGroups(file, std::move(reader.Cursors));
+        file.cursorProblems = std::move(reader.CursorProblems);
         return file;
     }
 

@@ -28,6 +28,9 @@ struct IconFile {
     // whether each is a cursor, and a cursor's hotspot for each of its images.
     std::vector<bool> cursors {};
     std::vector<std::vector<QPoint>> hotspots {};
+    // Cursor groups of a module that could not be read: problems for the commands that
+    // take cursors, nothing for those that make icon libraries.
+    QStringList cursorProblems {};
     bool isCursor(size_t icon) const { return icon < cursors.size() && cursors[icon]; }
 };
 

@@ -104,7 +104,7 @@ namespace {
         Listing listing;
         try {
             const IconFile file = readIconFile(path);
-            listing.problems = file.problems;
+            listing.problems = file.problems + file.cursorProblems;
             if (format == ListFormat::Text)
                 listing.text = fileText(file);
             else if (format == ListFormat::Json)

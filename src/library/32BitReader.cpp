@@ -22,7 +22,7 @@ bool T32BitReader::Load()
     try {
         LoadModule(*module);
         if (ReadCursors)
-            Cursors = readCursorGroups(*module, Problems);
+            Cursors = readCursorGroups(*module, CursorProblems);
     } catch (const EResourceOveruse&) {
         throw EResourceOveruse(
             QStringLiteral("The icon groups of %1 name its pictures more often than its size allows.")

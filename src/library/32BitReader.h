@@ -49,9 +49,10 @@ public:
     bool SkipBrokenGroups = false;
     QStringList Problems;
     // When set, Load also reads the cursor groups, every language apart, a broken one
-    // described in Problems.
+    // described in CursorProblems.
     bool ReadCursors = false;
     std::vector<CursorGroup> Cursors;
+    QStringList CursorProblems;
 
 private:
     // False when the group was left out as broken.

@@ -97,6 +97,38 @@ namespace {
             "--hotspot-y=2\n");
     }
 
+    TEST_F(CursorOutput, ConvertKeepsCursorsOutOfIconLibraries)
+    {
+        const ToolRun module = runTool({ "convert", cursorFixture("cursors.dll"), path("out.icl") });
+        EXPECT_EQ(module.exitCode, 0) << module.err.toStdString();
+        EXPECT_EQ(summary(record(path("out.icl"))), QStringList { "APP icon main 16x16" });
+        for (const char* file : { "arrow.cur", "spinner.ani" }) {
+            SCOPED_TRACE(file);
+            const ToolRun run = runTool({ "convert", cursorFixture(file), path("cursor.icl") });
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains("holds cursors, and an icon library holds icons"))
+                << run.err.toStdString();
+            EXPECT_FALSE(QFile::exists(path("cursor.icl")));
+        }
+    }
+
+    TEST_F(CursorOutput, ABrokenCursorGroupFailsTheCommandsThatTakeCursorsOnly)
+    {
+        const QString module = cursorFixture("broken_cursor.dll");
+        const QString expected
+            = "emblo-lib: " + module + ": cursor \"LOST\" was left out: Resource 9 not found.";
+        for (const QStringList& arguments :
+            { QStringList { "list", module }, QStringList { "extract", "-o", folder(), module } }) {
+            SCOPED_TRACE(arguments.first().toStdString());
+            const ToolRun run = runTool(arguments);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.errorLines(), QStringList { expected });
+        }
+        EXPECT_TRUE(QFile::exists(path("APP.ico")));
+        const ToolRun convert = runTool({ "convert", module, path("out.icl") });
+        EXPECT_EQ(convert.exitCode, 0) << convert.err.toStdString();
+    }
+
     TEST_F(CursorOutput, ACursorGivesAThumbnail)
     {
         const ToolRun run
