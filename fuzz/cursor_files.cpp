@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto source = std::make_shared<MemorySource>(fuzz::bytesOf(data, size), QStringLiteral("fuzz.cur"));
     IconFile file;
     try {
-        file = isAniFile(*source) ? readAniFile(QStringLiteral("fuzz.ani"), source)
+        file = isAnimatedCursorFile(*source) ? readAniFile(QStringLiteral("fuzz.ani"), source)
                                   : readCurFile(QStringLiteral("fuzz.cur"), source);
     } catch (const Exception&) {
         return 0; // a clean refusal

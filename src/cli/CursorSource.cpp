@@ -105,12 +105,6 @@ IconFile readCurFile(const QString& path, const std::shared_ptr<const ByteSource
     return file;
 }
 
-bool isAniFile(const ByteSource& source)
-{
-    const QByteArray head = source.read(0, 12).value_or(QByteArray());
-    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "ACON";
-}
-
 IconFile readAniFile(const QString& path, const std::shared_ptr<const ByteSource>& source)
 {
     IconFile file;

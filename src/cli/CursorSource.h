@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IconSource.h"
+#include "library/CursorGroups.h"
 
 #include <memory>
 
@@ -11,9 +12,6 @@ class ByteSource;
 // A .cur file: one cursor named after the file, with each image's hotspot from its
 // directory entry. Throws Exception with the reason when it cannot be read.
 IconFile readCurFile(const QString& path, const std::shared_ptr<const ByteSource>& source);
-
-// Whether the source starts as an animated cursor does: a RIFF form of type ACON.
-bool isAniFile(const ByteSource& source);
 
 // An animated cursor: each frame of its "fram" list (an icon or cursor file of its own)
 // as one icon, named after the file and the frame's number from 1. Throws Exception when

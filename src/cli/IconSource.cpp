@@ -133,7 +133,7 @@ IconFile readIconFile(const QString& path)
         file = readIco(path, *source);
     else if (header.isCursor())
         file = readCurFile(path, source);
-    else if (isAniFile(*source))
+    else if (isAnimatedCursorFile(*source))
         file = readAniFile(path, source);
     else
         throw Exception(

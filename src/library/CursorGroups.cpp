@@ -50,6 +50,12 @@ namespace {
 
 } // namespace
 
+bool isAnimatedCursorFile(const ByteSource& source)
+{
+    const QByteArray head = source.read(0, 12).value_or(QByteArray());
+    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "ACON";
+}
+
 std::vector<CursorGroup> readCursorGroups(const ResourceModule& module, QStringList& problems)
 {
     std::vector<CursorGroup> groups;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "icons/AdvancedIcon.h"
+#include "platform/ByteSource.h"
 #include "platform/ResourceModule.h"
 
 #include <QPoint>
@@ -25,5 +26,8 @@ struct CursorGroup {
 // 16-bit words, which the pictures' own headers state anyway). A group that is cut short
 // or names an absent or too short cursor resource is left out and described in problems.
 std::vector<CursorGroup> readCursorGroups(const ResourceModule& module, QStringList& problems);
+
+// Whether the source starts as an animated cursor (.ani) does: a RIFF form of type ACON.
+bool isAnimatedCursorFile(const ByteSource& source);
 
 } // namespace emblo
