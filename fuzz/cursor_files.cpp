@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IconFile file;
     try {
         file = isAnimatedCursorFile(*source) ? readAniFile(QStringLiteral("fuzz.ani"), source)
-                                  : readCurFile(QStringLiteral("fuzz.cur"), source);
+                                             : readCurFile(QStringLiteral("fuzz.cur"), source);
     } catch (const Exception&) {
         return 0; // a clean refusal
     }

@@ -2,8 +2,8 @@
 
 #include "library/16BitReader.h"
 #include "library/16BitWriter.h"
-#include "library/CursorGroups.h"
 #include "library/32BitReader.h"
+#include "library/CursorGroups.h"
 #include "library/LibraryErrors.h"
 #include "platform/ByteReader.h"
 #include "platform/IcoDirectory.h"

@@ -124,7 +124,9 @@ namespace {
                 " is not a readable 32-bit or 64-bit Windows module. The resource directory at 0xa00 lies beyond "
                 "the end of the file (2304 bytes)." },
             // Cursors are read now; one whose entry points beyond its end fails as an icon does.
-            { "arrow.cur", QByteArray("\0\0\x02\0\x01\0", 6) + QByteArray(8, '\0') + QByteArray("\x64\0\0\0\x16\0\0\0", 8),
+            { "arrow.cur",
+                QByteArray("\0\0\x02\0\x01\0", 6) + QByteArray(8, '\0')
+                    + QByteArray("\x64\0\0\0\x16\0\0\0", 8),
                 " is cut short: its directory names pictures beyond its end." },
         };
         for (const Case& c : cases) {

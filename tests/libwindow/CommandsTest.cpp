@@ -231,7 +231,8 @@ namespace {
             const char* reason;
         } cases[] = {
             { "modules/arrow.cur", "It is a cursor file, not a Windows module or an icon library." },
-            { "modules/spinner.ani", "It is an animated cursor file, not a Windows module or an icon library." },
+            { "modules/spinner.ani",
+                "It is an animated cursor file, not a Windows module or an icon library." },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.file);
