@@ -238,6 +238,26 @@ side_by_side "$csv" wrestool "wrestool -l '$modules'/*.dll '$modules'/*.exe" \
 add_result "10. list every 64-bit wine module" "emblo-lib list / wrestool -l" \
   "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" wrestool)")" 0.5
 
+# ---------------------------------------------------------------- 14. batch as JSON Lines
+echo; echo "== 14. JSON Lines of every 64-bit wine module, two jobs, with and without hashes"
+csv="$work/jsonl.csv"
+every=$(printf "'%s' " "$modules"/*)
+side_by_side "$csv" wrestool "wrestool -l $every" \
+  jsonl "'$bin/emblo-lib' list --jsonl -j 2 $every" -i
+add_result "14. list --jsonl -j 2, every wine module" "emblo-lib / wrestool -l" \
+  "$(ratio "$(mean_of "$csv" jsonl)" "$(mean_of "$csv" wrestool)")" 0.2
+csv="$work/hashes.csv"
+side_by_side "$csv" wrestool "wrestool -l $every" \
+  hashes "'$bin/emblo-lib' list --jsonl --hashes -j 2 $every" -i
+add_result "14. list --jsonl --hashes -j 2, every wine module" "emblo-lib / wrestool -l" \
+  "$(ratio "$(mean_of "$csv" hashes)" "$(mean_of "$csv" wrestool)")" 0.4
+# 10 000 names: the modules over and over, as a list.
+for _ in $(seq 15); do printf '%s\n' "$modules"/*; done | head -10000 >"$work/list10k"
+for options in "--jsonl -j 2" "--jsonl --hashes -j 2"; do
+  peak_kb=$(/usr/bin/time -f %M "$bin/emblo-lib" list $options --files-from "$work/list10k" 2>&1 >/dev/null | tail -1)
+  add_result "14. peak memory, list $options of 10 000 files" "MiB / 64 MiB" "$(ratio "$peak_kb" $((64 * 1024)))" 1
+done
+
 # ---------------------------------------------------------------- 11. thumbnailer
 echo; echo "== 11. Thumbnail of a module, against a thumbnailer built on icoextract"
 csv="$work/thumbnailer.csv"

@@ -41,7 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Exception&) {
         return 0; // a group naming a missing icon, or overuse: the whole load fails cleanly
     }
+    QStringList problems;
+    std::vector<CursorGroup> cursors;
+    try {
+        cursors = readCursorGroups(*fresh, problems);
+    } catch (const EResourceOveruse&) {
+        // as above
+    }
     fuzz::PixelBudget budget;
+    for (const CursorGroup& group : cursors) {
+        FUZZ_CHECK(group.hotspots.size() == group.cursor->Images().Count());
+        for (uint16_t i = 0; i < group.cursor->Images().Count(); ++i)
+            if (const TIconImage& image = *group.cursor->Images().Get(i); budget.take(image.Head()))
+                image.GetHandle();
+    }
     for (const NamedIcon& named : reader.Icons)
         for (uint16_t i = 0; i < named.icon->Images().Count(); ++i)
             if (const TIconImage& image = *named.icon->Images().Get(i); budget.take(image.Head()))

@@ -34,7 +34,8 @@ QString versionText();
 bool parseCommand(
     QCommandLineParser& parser, const QString& command, const QStringList& arguments, Console& console);
 
-// Reads a file and reports each group left out as a failure of that file.
+// Reads a file and reports each icon group left out as a failure of that file (cursor
+// groups are not looked at: this is for the commands that make icon libraries).
 IconFile readIconFileReporting(const QString& path, Console& console);
 
 // The commands; each returns normally with failures counted by the console, or

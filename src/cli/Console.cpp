@@ -59,6 +59,11 @@ void Console::print(const QString& text)
     write(stdout, text);
 }
 
+void Console::flush()
+{
+    std::fflush(stdout);
+}
+
 void Console::fail(const QString& file, const QString& reason)
 {
     ++failures_;
@@ -77,6 +82,18 @@ void Console::progress(int done, int total, const QString& what)
         return;
     std::fflush(stdout);
     write(stderr, QStringLiteral("\r\x1b[K%1/%2 %3").arg(done + 1).arg(total).arg(printable(what)));
+    std::fflush(stderr);
+    progressShown_ = true;
+}
+
+void Console::batchProgress(int done, int total, double seconds)
+{
+    if (!errorIsTerminal_ || total < kProgressThreshold)
+        return;
+    const QString rate
+        = seconds > 0 ? QStringLiteral(", %1 files/s").arg(double(done) / seconds, 0, 'f', 1) : QString();
+    std::fflush(stdout);
+    write(stderr, QStringLiteral("\r\x1b[K%1/%2 files%3").arg(done).arg(total).arg(rate));
     std::fflush(stderr);
     progressShown_ = true;
 }

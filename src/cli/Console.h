@@ -13,6 +13,8 @@ public:
     Console();
 
     void print(const QString& text);
+    // Sends what was printed on at once, not when the buffer fills.
+    void flush();
     // One line "emblo-lib: FILE: reason"; the file is not repeated when the reason
     // already names it.
     void fail(const QString& file, const QString& reason);
@@ -23,6 +25,8 @@ public:
     // Shows "step/total what" for the step now started (done steps before it), for
     // work of at least kProgressThreshold steps.
     void progress(int done, int total, const QString& what);
+    // Shows "done/total files, R files/s" once a file has ended, seconds after the start.
+    void batchProgress(int done, int total, double seconds);
     void endProgress();
 
     static constexpr int kProgressThreshold = 10;

@@ -26,14 +26,19 @@ void DecodeBudget::addInput(uint64_t size)
 
 QImage DecodeBudget::decode(const TIconImage& image, const QString& path)
 {
+    const IconHandle handle = decodeHandle(image, path);
+    return handle.isNull() ? QImage() : handle.toImage();
+}
+
+IconHandle DecodeBudget::decodeHandle(const TIconImage& image, const QString& path)
+{
     const int64_t claimed = claimedBytes(image);
     if (claimed > left_)
         throw EDecodeBudget(QStringLiteral("The pictures of %1 claim more memory than the file's size allows "
                                            "for decoding them; the rest were not decoded.")
                                 .arg(path));
     left_ -= claimed;
-    const IconHandle handle = image.Decode();
-    return handle.isNull() ? QImage() : handle.toImage();
+    return image.Decode();
 }
 
 } // namespace emblo

@@ -33,6 +33,8 @@ public:
     // bytes do not decode. Throws EDecodeBudget, naming the file, when the size the
     // picture's header claims is more than is left.
     QImage decode(const TIconImage& image, const QString& path);
+    // The same as the decoded handle, whose colours keep what the mask hides.
+    IconHandle decodeHandle(const TIconImage& image, const QString& path);
 
     // The decoded bytes still allowed.
     int64_t left() const { return left_; }

@@ -1,8 +1,11 @@
 #include "BestPicture.h"
+#include "Batch.h"
 #include "Commands.h"
 #include "Console.h"
+#include "CursorSource.h"
 #include "IconSource.h"
 #include "ImageOutput.h"
+#include "InputList.h"
 #include "OutputFile.h"
 #include "SafeName.h"
 #include "icons/PictureFacts.h"
@@ -12,94 +15,200 @@
 #include <QDir>
 #include <QMultiHash>
 
+#include <optional>
+#include <utility>
+
 namespace emblo {
 
 namespace {
 
     struct ExtractOptions {
         QDir folder;
-        bool png = false;
         bool force = false;
+    };
+
+    // Which pictures a file gives besides its icons.
+    struct PictureChoice {
+        bool png = false;
         // --largest or --size: one PNG per icon, its best picture, in place of the rest.
         bool bestOnly = false;
         std::optional<int> bestSize;
     };
 
-    // Writes one icon and, when asked, its pictures; failures are reported per file
-    // written, so one bad picture does not cost the others.
-    class Extractor {
+    // One picture to write as PNG: its bytes, or empty ones when it does not decode.
+    struct PictureOutput {
+        PictureFacts facts;
+        QByteArray png;
+    };
+
+    // One icon to write: the bytes of its file and, with --png, its pictures.
+    struct IconOutput {
+        QString name;
+        QString base;
+        QString extension; // ".ico", ".cur" for a cursor, ".png" for its best picture alone
+        QByteArray ico;
+        std::vector<PictureOutput> pictures;
+        // Said after the pictures before it: the budget ended there.
+        QString budgetFailure;
+        // Said in place of the icon's file: its one picture could not be made.
+        QString failure;
+    };
+
+    // What one file gives: made on a worker, written on the main thread in order, so
+    // names taken in this run do not depend on which file ends first.
+    struct FileOutput {
+        QString path;
+        QStringList problems;
+        QString error;
+        std::vector<IconOutput> icons;
+    };
+
+    // Reads one file and encodes what extract writes of it, within the file's own budget.
+    class FileReader {
     public:
-        Extractor(ExtractOptions options, Console& console)
+        FileReader(const QString& path, PictureChoice choice)
+            : choice_(choice)
+        {
+            output_.path = path;
+        }
+
+        FileOutput read()
+        {
+            try {
+                readIcons();
+            } catch (const std::exception& error) {
+                output_.error = messageOf(error);
+            }
+            return std::move(output_);
+        }
+
+    private:
+        void readIcons()
+        {
+            const IconFile file = readIconFile(output_.path);
+            output_.problems = file.problems + file.cursorProblems;
+            budget_.addInput(file.size);
+            QMultiHash<QString, quint32> languagesSeen;
+            for (size_t i = 0; i < file.icons.size(); ++i) {
+                const NamedIcon& named = file.icons[i];
+                QString base = safeFileName(named.name);
+                // A later language of a group takes its language into its file name.
+                if (i < file.languages.size()) {
+                    const quint32 language = file.languages[i];
+                    if (languagesSeen.contains(named.name) && !languagesSeen.contains(named.name, language))
+                        base += QStringLiteral("-%1").arg(language);
+                    languagesSeen.insert(named.name, language);
+                }
+                output_.icons.push_back(
+                    readIcon(named, base, file.isCursor(i) ? &file.hotspots[i] : nullptr));
+            }
+        }
+
+        IconOutput readIcon(const NamedIcon& named, const QString& base, const std::vector<QPoint>* hotspots)
+        {
+            IconOutput icon { named.name, base, QStringLiteral(".ico"), {}, {}, {}, {} };
+            const TIconImageList& images = named.icon->Images();
+            if (images.Count() == 0)
+                return icon;
+            if (choice_.bestOnly) {
+                readBest(named, icon);
+                return icon;
+            }
+            if (hotspots) {
+                icon.extension = QStringLiteral(".cur");
+                icon.ico = curFileBytes(*named.icon, *hotspots);
+            } else {
+                TMemoryStream stream;
+                named.icon->SaveToStream(stream);
+                icon.ico = stream.Bytes();
+            }
+            for (uint16_t i = 0; choice_.png && !budgetSpent_ && i < images.Count(); ++i) {
+                try {
+                    const QImage picture = budget_.decode(*images.Get(i), output_.path);
+                    icon.pictures.push_back({ pictureFacts(*images.Get(i)),
+                        picture.isNull() ? QByteArray() : PngBytes(picture) });
+                } catch (const EDecodeBudget& error) {
+                    // Said once per file; the icons themselves are still written.
+                    icon.budgetFailure = error.message();
+                    budgetSpent_ = true;
+                }
+            }
+            return icon;
+        }
+
+        void readBest(const NamedIcon& named, IconOutput& icon)
+        {
+            icon.extension = QStringLiteral(".png");
+            try {
+                const QImage picture = bestPictureOf(*named.icon, choice_.bestSize, budget_, output_.path);
+                if (picture.isNull())
+                    icon.failure = QStringLiteral("no picture of icon \"%1\" decodes; nothing was written for it.")
+                                       .arg(named.name);
+                else
+                    icon.ico = PngBytes(picture);
+            } catch (const std::exception& error) {
+                icon.failure = messageOf(error);
+            }
+        }
+
+        PictureChoice choice_;
+        FileOutput output_;
+        DecodeBudget budget_;
+        bool budgetSpent_ = false;
+    };
+
+    // Writes what files gave under names unique in this run; failures are reported per
+    // file written, so one bad picture does not cost the others.
+    class Writer {
+    public:
+        Writer(ExtractOptions options, Console& console)
             : options_(std::move(options))
             , console_(console)
         {
         }
 
-        void extractFile(const QString& path)
+        void writeFile(const FileOutput& file)
         {
-            const IconFile file = readIconFileReporting(path, console_);
-            budget_.addInput(file.size);
-            budgetSpent_ = false;
+            for (const QString& problem : file.problems)
+                console_.fail(file.path, problem);
+            if (!file.error.isEmpty())
+                console_.fail(file.path, file.error);
             const int count = int(file.icons.size());
-            QMultiHash<QString, quint32> languagesSeen;
             for (int i = 0; i < count; ++i) {
                 if (count >= Console::kProgressThreshold)
-                    console_.progress(i, count, path);
-                const NamedIcon& named = file.icons[size_t(i)];
-                QString base = safeFileName(named.name);
-                // A later language of a group takes its language into its file name.
-                if (size_t(i) < file.languages.size()) {
-                    const quint32 language = file.languages[size_t(i)];
-                    if (languagesSeen.contains(named.name) && !languagesSeen.contains(named.name, language))
-                        base += QStringLiteral("-%1").arg(language);
-                    languagesSeen.insert(named.name, language);
-                }
-                extractIcon(path, named, base);
+                    console_.progress(i, count, file.path);
+                writeIcon(file.path, file.icons[size_t(i)]);
             }
         }
 
     private:
-        void extractIcon(const QString& source, const NamedIcon& named, const QString& base)
+        void writeIcon(const QString& source, const IconOutput& icon)
         {
-            const TIconImageList& images = named.icon->Images();
-            if (images.Count() == 0) {
+            if (!icon.failure.isEmpty()) {
+                console_.fail(source, icon.failure);
+                return;
+            }
+            const QString icoName = names_.take(icon.base, icon.extension);
+            if (icon.ico.isEmpty()) {
                 console_.fail(source,
-                    QStringLiteral("icon \"%1\" has no images; nothing was written for it.").arg(named.name));
+                    QStringLiteral("icon \"%1\" has no images; nothing was written for it.").arg(icon.name));
                 return;
             }
-            if (options_.bestOnly) {
-                extractBest(source, named, base);
-                return;
-            }
-            const QString icoName = names_.take(base, QStringLiteral(".ico"));
-            TMemoryStream stream;
-            named.icon->SaveToStream(stream);
-            write(source, icoName, stream.Bytes());
-            if (!options_.png)
-                return;
-            for (uint16_t i = 0; i < images.Count(); ++i)
-                extractPicture(source, named.name, icoName.chopped(4), *images.Get(i));
+            write(source, icoName, icon.ico);
+            for (const PictureOutput& picture : icon.pictures)
+                writePicture(source, icon.name, icoName.chopped(4), picture);
+            if (!icon.budgetFailure.isEmpty())
+                console_.fail(source, icon.budgetFailure);
         }
 
-        void extractPicture(
-            const QString& source, const QString& iconName, const QString& base, const TIconImage& image)
+        void writePicture(
+            const QString& source, const QString& iconName, const QString& base, const PictureOutput& picture)
         {
-            if (budgetSpent_)
-                return;
-            const PictureFacts facts = pictureFacts(image);
-            QImage picture;
-            try {
-                picture = budget_.decode(image, source);
-            } catch (const EDecodeBudget& error) {
-                // Said once per file; the icons themselves are still written.
-                console_.fail(source, error.message());
-                budgetSpent_ = true;
-                return;
-            }
+            const PictureFacts& facts = picture.facts;
             const QString pngName = names_.take(
                 QStringLiteral("%1-%2x%3-%4").arg(base).arg(facts.width).arg(facts.height).arg(facts.bits),
                 QStringLiteral(".png"));
-            if (picture.isNull()) {
+            if (picture.png.isEmpty()) {
                 console_.fail(source,
                     QStringLiteral("a %1x%2 picture of icon \"%3\" does not decode; %4 was not written.")
                         .arg(facts.width)
@@ -107,30 +216,7 @@ namespace {
                         .arg(iconName, pngName));
                 return;
             }
-            try {
-                write(source, pngName, PngBytes(picture));
-            } catch (const std::exception& error) {
-                console_.fail(source, messageOf(error));
-            }
-        }
-
-        void extractBest(const QString& source, const NamedIcon& named, const QString& base)
-        {
-            const QString pngName = names_.take(base, QStringLiteral(".png"));
-            QImage picture;
-            try {
-                picture = bestPictureOf(*named.icon, options_.bestSize, budget_, source);
-            } catch (const std::exception& error) {
-                console_.fail(source, messageOf(error));
-                return;
-            }
-            if (picture.isNull()) {
-                console_.fail(source,
-                    QStringLiteral("no picture of icon \"%1\" decodes; %2 was not written.")
-                        .arg(named.name, pngName));
-                return;
-            }
-            write(source, pngName, PngBytes(picture));
+            write(source, pngName, picture.png);
         }
 
         void write(const QString& source, const QString& name, const QByteArray& bytes)
@@ -148,8 +234,6 @@ namespace {
         ExtractOptions options_;
         Console& console_;
         UniqueNames names_;
-        DecodeBudget budget_;
-        bool budgetSpent_ = false;
     };
 
     std::optional<int> bestSizeOption(const QCommandLineParser& parser, const QCommandLineOption& png,
@@ -184,11 +268,14 @@ void runExtract(const QStringList& arguments, Console& console)
     const QCommandLineOption largest(QStringLiteral("largest"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("N"));
     parser.addOptions({ output, png, force, largest, size });
+    const InputList inputs;
+    const BatchOptions batch;
+    inputs.addTo(parser);
+    batch.addTo(parser);
     if (!parseCommand(parser, QStringLiteral("extract"), arguments, console))
         return;
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty())
-        throw EUsage(QStringLiteral("extract needs at least one file."));
+    const BatchPlan plan = batch.plan(parser);
+    const QStringList files = inputs.files(parser, QStringLiteral("extract"), console);
 
     const std::optional<int> bestSize = bestSizeOption(parser, png, largest, size);
     const QString folder = parser.isSet(output) ? parser.value(output) : QStringLiteral(".");
@@ -198,20 +285,19 @@ void runExtract(const QStringList& arguments, Console& console)
         console.fail(folder, QStringLiteral("The folder %1 cannot be created.").arg(folder));
         return;
     }
-    Extractor extractor({ .folder = QDir(folder),
-                            .png = parser.isSet(png),
-                            .force = parser.isSet(force),
-                            .bestOnly = parser.isSet(largest) || parser.isSet(size),
-                            .bestSize = bestSize },
-        console);
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        console.progress(int(i), int(files.size()), files.at(i));
-        try {
-            extractor.extractFile(files.at(i));
-        } catch (const std::exception& error) {
-            console.fail(files.at(i), messageOf(error));
-        }
-    }
+    const PictureChoice choice { .png = parser.isSet(png),
+        .bestOnly = parser.isSet(largest) || parser.isSet(size),
+        .bestSize = bestSize };
+    Writer writer({ .folder = QDir(folder), .force = parser.isSet(force) }, console);
+    std::vector<FileOutput> outputs(size_t(files.size()));
+    int finished = 0;
+    runBatch(
+        outputs.size(), plan,
+        [&](size_t i) { outputs[i] = FileReader(files.at(qsizetype(i)), choice).read(); },
+        [&](size_t i) {
+            console.progress(finished++, int(files.size()), files.at(qsizetype(i)));
+            writer.writeFile(std::exchange(outputs[i], FileOutput()));
+        });
 }
 
 } // namespace emblo

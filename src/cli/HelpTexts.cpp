@@ -14,18 +14,27 @@ namespace {
 
 Lists, extracts, packs and makes the icons of .ico files, of Windows programs and DLLs
 (32-bit and 64-bit), of 16-bit modules and of .icl icon libraries, and reads macOS
-.icns files as one icon each. The kind of a file is found from its content, not
-from its name.
+.icns files as one icon each; list, extract and thumbnail also read cursors (.cur
+files, the cursor groups of programs and DLLs, and the frames of .ani animated
+cursors). The kind of a file is found from its content, not from its name.
 
 Commands:
-  list [--json] FILE...             show the icons and images each file holds
+  list [--json|--jsonl] FILE...     show the icons and images each file holds
   extract [-o DIR] [--png] FILE...  write every icon as NAME.ico
   pack OUT.icl IN.ico...            pack .ico files into one icon library
   convert IN OUT.icl                put every icon of a file into an icon library
   thumbnail [-s SIZE] IN OUT.png    write a preview of the file's first icon
+  thumbnail [-s SIZE] -o DIR FILE...   the same for many files, as DIR/NAME.png
   make OUT.ico|OUT.icl IN...        build one icon from PNG pictures and SVG drawings
   make --preset NAME OUT IN...      write a platform's icon set (windows, favicon,
                                     hicolor, macos)
+
+Many files (list, extract and thumbnail -o):
+  --files-from FILE  also the files named in FILE, one a line; - reads standard input
+  -0                 the names of --files-from are separated by NUL bytes
+  -r, --recursive    every file under the folders named, without following links
+  -j, --jobs N       work on N files at once (default: the number of cores)
+  --unordered        give each file's result as it ends, not in input order
 
 Options:
   -h, --help     show this help, or a command's help after the command
@@ -35,34 +44,61 @@ Exit status: 0 when everything was done, 1 when a file failed (the other files
 are still done), 2 for a command line that cannot be followed.
 )";
 
-    const char* const kListHelp = R"(Usage: emblo-lib list [--json] FILE...
+    const char* const kListHelp
+        = R"(Usage: emblo-lib list [--json | --jsonl [--hashes]] [--files-from FILE [-0]]
+                      [-r] [-j N] [--unordered] FILE...
 
 Shows, for each file, its kind and its icons in order: each icon's name and, for
 each of its images, the width and height and the bits per pixel that the picture
 itself holds, the bit count its directory entry stores, the number of palette
 colours (0 for pictures without a palette) and the size in bytes. An icon that
 a Windows program or DLL holds in several languages is listed once per language.
+A cursor is marked (cursor) and each of its images gives its hotspot; a program's
+or DLL's cursor groups follow its icon groups; each frame of an .ani file is one
+icon or cursor, named after the file and the frame's number (spinner-1).
 
 Options:
   --json      print one JSON array with one object per file:
-              {"file", "kind": "ico"|"pe32"|"pe32+"|"ne"|"icns", "icons": [{"name",
+              {"file", "kind": "ico"|"pe32"|"pe32+"|"ne"|"icns"|"cur"|"ani", "icons": [{"name",
               "language" (programs and DLLs only), "images": [{"width",
               "height", "bits", "stored_bits", "colors", "bytes", "png"}]}]};
               a file that cannot be read has "error" with the reason in place
               of "icons"; an image whose header claims a size or depth no
               picture of its bytes can have has "invalid": ["size", "bits"]
               (those that are), and the text adds (invalid) after them
+  --jsonl     print one JSON object per file on one line, written out as each
+              file ends: the fields of --json, with "size" (bytes) of the file,
+              "type": "icon" or "cursor" of each icon, "main": true on the
+              first icon group, the one a file manager shows, and each cursor
+              image's "hotspot": [x, y]
+  --hashes    with --jsonl, also each image's "sha256" (of its bytes as
+              stored) and "dhash" (16 hex digits, as imagehash.dhash computes
+              it; null when the picture does not decode)
+  --files-from FILE  also the files named in FILE, one a line; - reads
+              standard input
+  -0          the names of --files-from are separated by NUL bytes
+  -r, --recursive  every regular file under the folders named, depth first in
+              name order; symbolic links under them are neither followed nor
+              read, so the walk stays inside each folder
+  -j, --jobs N  work on N files at once, 1 to 256 (default: the number of
+              cores); at most N files are in hand at any time
+  --unordered  give each file's result as soon as it ends, not in input order
   -h, --help  show this help
+
+On a terminal a progress line (files done of all, files a second) is shown on
+standard error; none when standard error is a pipe or a file.
 )";
 
     const char* const kExtractHelp
-        = R"(Usage: emblo-lib extract [-o DIR] [--png [--largest|--size N]] [--force] FILE...
+        = R"(Usage: emblo-lib extract [-o DIR] [--png [--largest|--size N]] [--force]
+                         [--files-from FILE [-0]] [-r] [-j N] [--unordered] FILE...
 
 Writes every icon of the files as NAME.ico into DIR. Names come from the files
 and are made safe first: no path separators, no "..", no control characters, no
 leading dot or dash, at most 120 bytes; a name already used in this run gets a
 numeric suffix (NAME-2.ico). An icon held in several languages is written once per
-language, the second and later as NAME-LANGUAGE.ico (MAIN-1033.ico).
+language, the second and later as NAME-LANGUAGE.ico (MAIN-1033.ico). A cursor is
+written as NAME.cur with its hotspots.
 
 Options:
   -o, --output DIR  the folder to write into (default: the current folder);
@@ -77,7 +113,19 @@ Options:
                     pictures are never scaled up; N is 1 to 4096
   --force           replace existing files (they are kept otherwise, and each
                     is reported as a failure)
+  --files-from FILE  also the files named in FILE, one a line; - reads
+              standard input
+  -0          the names of --files-from are separated by NUL bytes
+  -r, --recursive  every regular file under the folders named, depth first in
+              name order; symbolic links under them are neither followed nor
+              read, so the walk stays inside each folder
+  -j, --jobs N  work on N files at once, 1 to 256 (default: the number of
+              cores); at most N files are in hand at any time
+  --unordered  give each file's result as soon as it ends, not in input order
   -h, --help        show this help
+
+Names are taken in input order even with -j, so a run names its files alike
+whichever file ends first; with --unordered, in the order the files end.
 )";
 
     const char* const kPackHelp = R"(Usage: emblo-lib pack [--force] OUT.icl IN.ico...
@@ -102,16 +150,30 @@ Options:
 )";
 
     const char* const kThumbnailHelp = R"(Usage: emblo-lib thumbnail [-s SIZE] IN OUT.png
+       emblo-lib thumbnail [-s SIZE] -o DIR [--files-from FILE [-0]] [-r] [-j N]
+                           [--unordered] FILE...
 
 Writes the best image of the first icon of IN as a PNG picture: the smallest image
 at least SIZE pixels wide or high, scaled down smoothly to fit SIZE x SIZE, or,
 when none is that large, the largest one as it is; among images of one size, the
 one with the most colours. OUT.png is replaced if it exists, unless it is IN
 itself. A file without icons gives exit status 1 and no output file. File
-managers run this through emblo.thumbnailer.
+managers run this through emblo.thumbnailer. With -o, each FILE gives
+DIR/NAME.png, NAME being the file's name without its folder and last extension,
+made safe as extract makes names and unique in the run, replaced if it exists.
 
 Options:
   -s, --size SIZE  the width and height to fit, 1 to 1024 (default: 128)
+  -o, --output DIR  the folder to write into, created when missing
+  --files-from FILE  also the files named in FILE, one a line; - reads
+              standard input
+  -0          the names of --files-from are separated by NUL bytes
+  -r, --recursive  every regular file under the folders named, depth first in
+              name order; symbolic links under them are neither followed nor
+              read, so the walk stays inside each folder
+  -j, --jobs N  work on N files at once, 1 to 256 (default: the number of
+              cores); at most N files are in hand at any time
+  --unordered  give each file's result as soon as it ends, not in input order
   -h, --help       show this help
 )";
 

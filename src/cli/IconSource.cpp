@@ -1,5 +1,6 @@
 #include "IconSource.h"
 
+#include "CursorSource.h"
 #include "InputFile.h"
 
 #include "library/16BitReader.h"
@@ -51,16 +52,34 @@ namespace {
         return file;
     }
 
+    // A module's cursor groups come after its icon groups, so its first icon stays first.
+    void addCursorGroups(IconFile& file, std::vector<CursorGroup> groups)
+    {
+        if (groups.empty())
+            return;
+        file.cursors.assign(file.icons.size(), false);
+        file.hotspots.resize(file.icons.size());
+        for (CursorGroup& group : groups) {
+            file.icons.push_back({ group.name, std::move(group.cursor) });
+            file.languages.push_back(group.language);
+            file.cursors.push_back(true);
+            file.hotspots.push_back(std::move(group.hotspots));
+        }
+    }
+
     IconFile read32Bit(const QString& path, std::shared_ptr<const ByteSource> source)
     {
         T32BitReader reader(path, std::move(source));
         reader.SkipBrokenGroups = true;
         reader.EveryLanguage = true;
+        reader.ReadCursors = true;
         if (!reader.Load())
             throw Exception(QStringLiteral("%1 is not a readable 32-bit or 64-bit Windows module. %2")
                                 .arg(path, reader.ErrorMessage()));
         IconFile file { path, reader.Is64Bit ? FileKind::Pe32Plus : FileKind::Pe32, std::move(reader.Icons),
             std::move(reader.Languages), std::move(reader.Problems) };
+        addCursorGroups(file, std::move(reader.Cursors));
+        file.cursorProblems = std::move(reader.CursorProblems);
         return file;
     }
 
@@ -92,6 +111,10 @@ QString kindText(FileKind kind)
         return QStringLiteral("ne");
     case FileKind::Icns:
         return QStringLiteral("icns");
+    case FileKind::Cur:
+        return QStringLiteral("cur");
+    case FileKind::Ani:
+        return QStringLiteral("ani");
     }
     return QString();
 }
@@ -114,12 +137,13 @@ IconFile readIconFile(const QString& path)
     else if (looksLikeIcns(source->read(0, 4).value_or(QByteArray())))
         file = readIcnsFile(path, *source);
     else if (header.isCursor())
-        throw Exception(QStringLiteral("%1 is a cursor file; cursors are not read, only icon files, Windows "
-                                       "modules and icon libraries.")
-                            .arg(path));
+        file = readCurFile(path, source);
+    else if (isAnimatedCursorFile(*source))
+        file = readAniFile(path, source);
     else
         throw Exception(
-            QStringLiteral("%1 is neither an icon file nor a Windows module or icon library.").arg(path));
+            QStringLiteral("%1 is neither an icon or cursor file nor a Windows module or icon library.")
+                .arg(path));
     file.size = source->size();
     return file;
 }

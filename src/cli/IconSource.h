@@ -2,14 +2,15 @@
 
 #include "library/IconList.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
 namespace emblo {
 
-enum class FileKind { Ico, Pe32, Pe32Plus, Ne, Icns };
+enum class FileKind { Ico, Pe32, Pe32Plus, Ne, Icns, Cur, Ani };
 
-// "ico", "pe32", "pe32+", "ne" or "icns".
+// "ico", "pe32", "pe32+", "ne", "icns", "cur" or "ani".
 QString kindText(FileKind kind);
 
 // The icons of one file, in the file's order.
@@ -23,6 +24,14 @@ struct IconFile {
     // Groups that could not be read, each a sentence; the other icons are still here.
     QStringList problems;
     uint64_t size = 0; // of the file, in bytes
+    // In step with icons where a file holds cursors (shorter when the rest are icons):
+    // whether each is a cursor, and a cursor's hotspot for each of its images.
+    std::vector<bool> cursors {};
+    std::vector<std::vector<QPoint>> hotspots {};
+    // Cursor groups of a module that could not be read: problems for the commands that
+    // take cursors, nothing for those that make icon libraries.
+    QStringList cursorProblems {};
+    bool isCursor(size_t icon) const { return icon < cursors.size() && cursors[icon]; }
 };
 
 // Reads a file by its content, as the library does: "MZ" with "PE" or "NE" is a

@@ -59,6 +59,21 @@ namespace {
         library.Icons.AddIcon(iconNameOf(path), std::move(file.icons.front().icon));
     }
 
+    // An icon library holds icons: a module's cursor groups stay out of it, and a file
+    // of cursors alone is refused.
+    NamedIconList iconsOnly(IconFile file)
+    {
+        if (file.kind == FileKind::Cur || file.kind == FileKind::Ani)
+            throw Exception(
+                QStringLiteral("%1 holds cursors, and an icon library holds icons; nothing was converted.")
+                    .arg(file.path));
+        NamedIconList icons;
+        for (size_t k = 0; k < file.icons.size(); ++k)
+            if (!file.isCursor(k))
+                icons.push_back(std::move(file.icons[k]));
+        return icons;
+    }
+
 } // namespace
 
 void runPack(const QStringList& arguments, Console& console)
@@ -99,7 +114,7 @@ void runConvert(const QStringList& arguments, Console& console)
 
     TIconLibrary library;
     try {
-        library.Icons.Assign(readIconFileReporting(files.at(0), console).icons);
+        library.Icons.Assign(iconsOnly(readIconFileReporting(files.at(0), console)));
     } catch (const std::exception& error) {
         console.fail(files.at(0), messageOf(error));
         return;

@@ -1,13 +1,19 @@
+#include "Batch.h"
 #include "Commands.h"
 #include "Console.h"
 #include "IconSource.h"
 #include "ImpossibleValues.h"
+#include "InputList.h"
+#include "JsonLines.h"
 #include "icons/PictureFacts.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+
+#include <utility>
 
 namespace emblo {
 
@@ -81,6 +87,58 @@ namespace {
         return line + QStringLiteral(", %1\n").arg(plural(qint64(image.Info().BytesInRes), "byte", "bytes"));
     }
 
+    enum class ListFormat { Text, Json, JsonLines };
+
+    // One file's listing, made on a worker and reported on the main thread.
+    struct Listing {
+        QStringList problems;
+        QString error;
+        QString text;
+        QJsonObject json;
+    };
+
+    QString fileText(const IconFile& file);
+
+    Listing listFile(const QString& path, ListFormat format, bool hashes)
+    {
+        Listing listing;
+        try {
+            const IconFile file = readIconFile(path);
+            listing.problems = file.problems + file.cursorProblems;
+            if (format == ListFormat::Text)
+                listing.text = fileText(file);
+            else if (format == ListFormat::Json)
+                listing.json = fileJson(file);
+            else
+                listing.json = jsonLinesRecord(fileJson(file), file, hashes, listing.problems);
+        } catch (const std::exception& error) {
+            listing.error = messageOf(error);
+            listing.json = format == ListFormat::JsonLines ? jsonLinesFailure(path, listing.error)
+                                                           : QJsonObject { { QStringLiteral("file"), path },
+                                                                 { QStringLiteral("error"), listing.error } };
+        }
+        return listing;
+    }
+
+    void report(const Listing& listing, const QString& path, ListFormat format, bool after,
+        QJsonArray& results, Console& console)
+    {
+        for (const QString& problem : listing.problems)
+            console.fail(path, problem);
+        if (!listing.error.isEmpty())
+            console.fail(path, listing.error);
+        if (format == ListFormat::Json) {
+            results.append(listing.json);
+        } else if (format == ListFormat::JsonLines) {
+            // One line per file, out at once: a consumer reads records while the run goes on.
+            console.print(QString::fromUtf8(QJsonDocument(listing.json).toJson(QJsonDocument::Compact))
+                + QLatin1Char('\n'));
+            console.flush();
+        } else if (listing.error.isEmpty()) {
+            console.print((after ? QStringLiteral("\n") : QString()) + listing.text);
+        }
+    }
+
     QString fileText(const IconFile& file)
     {
         QString text = QStringLiteral("%1: %2, %3\n")
@@ -96,10 +154,20 @@ namespace {
             const QString language = uses.value(named.name) > 1 && k < file.languages.size()
                 ? QStringLiteral(" (language %1)").arg(file.languages[k])
                 : QString();
-            text += QStringLiteral("  %1%2: %3\n")
-                        .arg(printable(named.name), language, plural(list.Count(), "image", "images"));
-            for (uint16_t i = 0; i < list.Count(); ++i)
-                text += imageLine(*list.Get(i));
+            const bool cursor = file.isCursor(k);
+            text
+                += QStringLiteral("  %1%2%3: %4\n")
+                       .arg(printable(named.name), language, cursor ? QStringLiteral(" (cursor)") : QString(),
+                           plural(list.Count(), "image", "images"));
+            for (uint16_t i = 0; i < list.Count(); ++i) {
+                QString line = imageLine(*list.Get(i));
+                if (cursor && i < file.hotspots[k].size())
+                    line.insert(line.size() - 1,
+                        QStringLiteral(", hotspot %1,%2")
+                            .arg(file.hotspots[k][i].x())
+                            .arg(file.hotspots[k][i].y()));
+                text += line;
+            }
         }
         return text;
     }
@@ -110,31 +178,40 @@ void runList(const QStringList& arguments, Console& console)
 {
     QCommandLineParser parser;
     const QCommandLineOption json(QStringLiteral("json"));
-    parser.addOption(json);
+    const QCommandLineOption jsonl(QStringLiteral("jsonl"));
+    const QCommandLineOption hashes(QStringLiteral("hashes"));
+    parser.addOptions({ json, jsonl, hashes });
+    const InputList inputs;
+    const BatchOptions batch;
+    inputs.addTo(parser);
+    batch.addTo(parser);
     if (!parseCommand(parser, QStringLiteral("list"), arguments, console))
         return;
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty())
-        throw EUsage(QStringLiteral("list needs at least one file."));
+    if (parser.isSet(json) && parser.isSet(jsonl))
+        throw EUsage(QStringLiteral("--json and --jsonl are two ways of writing one list; choose one."));
+    if (parser.isSet(hashes) && !parser.isSet(jsonl))
+        throw EUsage(QStringLiteral("--hashes adds to the records of --jsonl, and --jsonl was not given."));
+    const BatchPlan plan = batch.plan(parser);
+    const QStringList files = inputs.files(parser, QStringLiteral("list"), console);
+    const ListFormat format = parser.isSet(jsonl) ? ListFormat::JsonLines
+        : parser.isSet(json)                      ? ListFormat::Json
+                                                  : ListFormat::Text;
 
+    std::vector<Listing> listings(size_t(files.size()));
     QJsonArray results;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString& path = files.at(i);
-        console.progress(int(i), int(files.size()), path);
-        try {
-            const IconFile file = readIconFileReporting(path, console);
-            if (parser.isSet(json))
-                results.append(fileJson(file));
-            else
-                console.print((i > 0 ? QStringLiteral("\n") : QString()) + fileText(file));
-        } catch (const std::exception& error) {
-            console.fail(path, messageOf(error));
-            results.append(QJsonObject {
-                { QStringLiteral("file"), path }, { QStringLiteral("error"), messageOf(error) } });
-        }
-    }
+    int finished = 0;
+    QElapsedTimer clock;
+    clock.start();
+    runBatch(
+        listings.size(), plan,
+        [&](size_t i) { listings[i] = listFile(files.at(qsizetype(i)), format, parser.isSet(hashes)); },
+        [&](size_t i) {
+            const Listing listing = std::exchange(listings[i], Listing());
+            report(listing, files.at(qsizetype(i)), format, finished > 0, results, console);
+            console.batchProgress(++finished, int(files.size()), double(clock.elapsed()) / 1000);
+        });
     console.endProgress();
-    if (parser.isSet(json))
+    if (format == ListFormat::Json)
         console.print(QString::fromUtf8(QJsonDocument(results).toJson(QJsonDocument::Indented)));
 }
 

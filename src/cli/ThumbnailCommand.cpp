@@ -1,9 +1,16 @@
+#include "Batch.h"
 #include "Commands.h"
 #include "Console.h"
 #include "IconSource.h"
 #include "ImageOutput.h"
+#include "InputList.h"
 #include "OutputFile.h"
+#include "SafeName.h"
 #include "platform/PngPicture.h"
+
+#include <QDir>
+
+#include <utility>
 
 namespace emblo {
 
@@ -38,6 +45,50 @@ namespace {
         return thumbnail;
     }
 
+    // One input's thumbnail as PNG bytes, or why there is none.
+    struct Thumbnail {
+        QByteArray png;
+        QString error;
+    };
+
+    // Many inputs, each written into the folder as its name without folder and extension,
+    // made safe and unique in this run.
+    void writeThumbnails(
+        const QStringList& files, const QString& folder, int size, const BatchPlan& plan, Console& console)
+    {
+        if (folder.isEmpty())
+            throw EUsage(QStringLiteral("The output folder name is empty."));
+        if (!QDir().mkpath(folder)) {
+            console.fail(folder, QStringLiteral("The folder %1 cannot be created.").arg(folder));
+            return;
+        }
+        UniqueNames names;
+        std::vector<Thumbnail> made(size_t(files.size()));
+        runBatch(
+            made.size(), plan,
+            [&](size_t i) {
+                try {
+                    made[i].png = PngBytes(firstIconThumbnail(files.at(qsizetype(i)), size));
+                } catch (const std::exception& error) {
+                    made[i].error = messageOf(error);
+                }
+            },
+            [&](size_t i) {
+                const QString& input = files.at(qsizetype(i));
+                const Thumbnail thumbnail = std::exchange(made[i], Thumbnail());
+                try {
+                    if (!thumbnail.error.isEmpty())
+                        throw Exception(thumbnail.error);
+                    const QString target = QDir(folder).filePath(
+                        names.take(safeFileName(iconNameOf(input)), QStringLiteral(".png")));
+                    refuseInputAsOutput(target, { input });
+                    writeOutputBytes(target, true, thumbnail.png);
+                } catch (const std::exception& error) {
+                    console.fail(input, messageOf(error));
+                }
+            });
+    }
+
 } // namespace
 
 void runThumbnail(const QStringList& arguments, Console& console)
@@ -45,13 +96,27 @@ void runThumbnail(const QStringList& arguments, Console& console)
     QCommandLineParser parser;
     const QCommandLineOption sizeArgument(
         QStringList { QStringLiteral("s"), QStringLiteral("size") }, QString(), QStringLiteral("SIZE"));
-    parser.addOption(sizeArgument);
+    const QCommandLineOption output(
+        QStringList { QStringLiteral("o"), QStringLiteral("output") }, QString(), QStringLiteral("DIR"));
+    parser.addOptions({ sizeArgument, output });
+    const InputList inputs;
+    const BatchOptions batch;
+    inputs.addTo(parser);
+    batch.addTo(parser);
     if (!parseCommand(parser, QStringLiteral("thumbnail"), arguments, console))
         return;
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 2)
-        throw EUsage(QStringLiteral("thumbnail needs one file to read and one PNG file to write."));
     const int size = parser.isSet(sizeArgument) ? sizeOption(parser.value(sizeArgument)) : kDefaultSize;
+    if (parser.isSet(output)) {
+        const BatchPlan plan = batch.plan(parser);
+        writeThumbnails(inputs.files(parser, QStringLiteral("thumbnail"), console), parser.value(output),
+            size, plan, console);
+        return;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 2 || inputs.isSet(parser))
+        throw EUsage(
+            QStringLiteral("thumbnail needs one file to read and one PNG file to write, or -o DIR for "
+                           "many files."));
 
     try {
         // A thumbnail is a cache entry: file managers hand over a fresh name and

@@ -21,6 +21,8 @@ bool T32BitReader::Load()
     Is64Bit = module->is64Bit();
     try {
         LoadModule(*module);
+        if (ReadCursors)
+            Cursors = readCursorGroups(*module, CursorProblems);
     } catch (const EResourceOveruse&) {
         throw EResourceOveruse(
             QStringLiteral("The icon groups of %1 name its pictures more often than its size allows.")

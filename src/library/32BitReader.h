@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/CursorGroups.h"
 #include "library/ICLReader.h"
 #include "platform/ByteSource.h"
 
@@ -47,6 +48,11 @@ public:
     // described in Problems (one clause each) instead of ending the load.
     bool SkipBrokenGroups = false;
     QStringList Problems;
+    // When set, Load also reads the cursor groups, every language apart, a broken one
+    // described in CursorProblems.
+    bool ReadCursors = false;
+    std::vector<CursorGroup> Cursors;
+    QStringList CursorProblems;
 
 private:
     // False when the group was left out as broken.

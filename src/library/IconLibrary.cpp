@@ -3,6 +3,7 @@
 #include "library/16BitReader.h"
 #include "library/16BitWriter.h"
 #include "library/32BitReader.h"
+#include "library/CursorGroups.h"
 #include "library/LibraryErrors.h"
 #include "platform/ByteReader.h"
 #include "platform/IcoDirectory.h"
@@ -86,6 +87,9 @@ TIconLibrary::LoadOutcome TIconLibrary::Load(const QString& fileName)
     if (!IsModuleFile(*source, is32Bit)) {
         if (readIcoDirectory(*source).isCursor())
             return { false, QStringLiteral("It is a cursor file, not a Windows module or an icon library.") };
+        if (isAnimatedCursorFile(*source))
+            return { false,
+                QStringLiteral("It is an animated cursor file, not a Windows module or an icon library.") };
         return { false, QStringLiteral("It is neither a Windows module nor an icon library.") };
     }
     std::unique_ptr<TICLReader> reader;

@@ -21,7 +21,8 @@ IcoDirectory readIcoDirectory(std::span<const std::byte> bytes, const IcoDirecto
         return directory;
     const TIconHeader& header = directory.header;
     const bool reservedTaken = rules.anyReserved || header.Reserved == 0;
-    const bool typeTaken = header.ImageType == 1 || (rules.typeZero && header.ImageType == 0);
+    const bool typeTaken = header.ImageType == 1 || (rules.typeZero && header.ImageType == 0)
+        || (rules.cursors && header.ImageType == 2);
     if (!reservedTaken || !typeTaken) {
         directory.status = IcoDirectory::Status::NotIcon;
         return directory;

@@ -36,6 +36,9 @@ struct IcoDirectoryRules {
     bool anyReserved = false;
     // ImageType 0 is taken as well as 1 (icon).
     bool typeZero = false;
+    // ImageType 2 (cursor) is taken as well; its entries' Planes and BitCount then hold
+    // the hotspot's x and y.
+    bool cursors = false;
 };
 
 // Reads the directory from the start of the bytes, which need hold no more than the

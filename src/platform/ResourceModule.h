@@ -14,6 +14,8 @@ namespace emblo {
 // Resource types this program reads.
 inline constexpr quint16 RT_ICON = 3;
 inline constexpr quint16 RT_GROUP_ICON = 14;
+inline constexpr quint16 RT_CURSOR = 1;
+inline constexpr quint16 RT_GROUP_CURSOR = 12;
 
 // A resource that a module lacks: "Resource %s not found".
 class EResNotFound : public Exception {

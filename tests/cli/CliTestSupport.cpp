@@ -26,9 +26,14 @@ QStringList ToolRun::errorLines() const
 
 namespace {
 
-    ToolRun run(QProcess& process, const QStringList& arguments, int allowedMilliseconds = 60000)
+    ToolRun run(QProcess& process, const QStringList& arguments, int allowedMilliseconds = 60000,
+        const QByteArray* input = nullptr)
     {
         process.start(QStringLiteral(EMBLO_BIN_DIR "/emblo-lib"), arguments);
+        if (input) {
+            process.write(*input);
+            process.closeWriteChannel();
+        }
         ToolRun result;
         if (!process.waitForFinished(allowedMilliseconds) || process.exitStatus() != QProcess::NormalExit) {
             ADD_FAILURE() << "emblo-lib did not finish normally: " << process.errorString().toStdString()
@@ -49,6 +54,12 @@ ToolRun runTool(const QStringList& arguments, const QString& workingDirectory)
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     return run(process, arguments);
+}
+
+ToolRun runToolWithInput(const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    return run(process, arguments, 60000, &input);
 }
 
 ToolRun runToolWith(

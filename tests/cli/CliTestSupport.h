@@ -33,6 +33,9 @@ struct ToolRun {
 // with standard output and error as pipes.
 ToolRun runTool(const QStringList& arguments, const QString& workingDirectory = QString());
 
+// The same with the bytes as standard input, closed after them.
+ToolRun runToolWithInput(const QStringList& arguments, const QByteArray& input);
+
 // The same, with inChild run in the child process just before the tool starts (to
 // set a resource limit or a signal's disposition there only). A run that takes
 // longer than the time allowed is stopped and fails the test.

@@ -123,8 +123,11 @@ namespace {
             { "cut.dll", readFile(fixturePath(QStringLiteral("pe/groups32.dll"))).left(0x900),
                 " is not a readable 32-bit or 64-bit Windows module. The resource directory at 0xa00 lies beyond "
                 "the end of the file (2304 bytes)." },
-            { "arrow.cur", QByteArray("\0\0\x02\0\x01\0", 6) + QByteArray(16, '\0'),
-                " is a cursor file; cursors are not read, only icon files, Windows modules and icon libraries." },
+            // Cursors are read now; one whose entry points beyond its end fails as an icon does.
+            { "arrow.cur",
+                QByteArray("\0\0\x02\0\x01\0", 6) + QByteArray(8, '\0')
+                    + QByteArray("\x64\0\0\0\x16\0\0\0", 8),
+                " is cut short: its directory names pictures beyond its end." },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);

@@ -334,6 +334,8 @@ namespace {
             { fixturePath(QStringLiteral("pe/missingicon32.dll")),
                 QStringLiteral("One of its icon groups names a picture it does not hold (Resource %1 not found).") },
             { cursor, QStringLiteral("It is a cursor file, not a Windows module or an icon library.") },
+            { fixturePath(QStringLiteral("modules/spinner.ani")),
+                QStringLiteral("It is an animated cursor file, not a Windows module or an icon library.") },
             { QStringLiteral("/dev/zero"), QStringLiteral("Cannot open file /dev/zero: it is a device, not a regular file.") },
             { dir.path(), QStringLiteral("Cannot open file %1: it is a folder.").arg(dir.path()) },
         };

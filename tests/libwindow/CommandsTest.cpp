@@ -226,6 +226,32 @@ namespace {
             << dialogs->messages[0].text.toStdString();
     }
 
+    // emblo-lib reads cursors; the library window keeps to icons and says why.
+    TEST_F(CommandsTest, LoadLibraryOfACursorFileRefusesItWithTheReason)
+    {
+        window->show();
+        const struct {
+            const char* file;
+            const char* reason;
+        } cases[] = {
+            { "modules/arrow.cur", "It is a cursor file, not a Windows module or an icon library." },
+            { "modules/spinner.ani",
+                "It is an animated cursor file, not a Windows module or an icon library." },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            dialogs->messages.clear();
+            const QString file = fixturePath(QLatin1String(c.file));
+            dialogs->openAnswers.push_back({ file });
+            window->LoadLIBClick();
+            EXPECT_EQ(iconNames(), QStringList({ "A", "HELP", "MAINICON", "WORLD" }));
+            ASSERT_EQ(dialogs->messages.size(), 1);
+            EXPECT_EQ(dialogs->messages[0].text,
+                QStringLiteral("No icons could be read from the file %1. %2")
+                    .arg(QDir::toNativeSeparators(file), QLatin1String(c.reason)));
+        }
+    }
+
     TEST_F(CommandsTest, ClearEmptiesLibraryAndImagesAndKeepsTheFileName)
     {
         showIcons(named({ { "one", { 16, 32 } } }));

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <cstddef>
+#include <functional>
+
+namespace emblo {
+
+// How many files are worked on at once, and in which order their results appear.
+struct BatchPlan {
+    int jobs = 1;
+    bool unordered = false;
+};
+
+// -j N (default: the number of cores) and --unordered.
+class BatchOptions {
+public:
+    BatchOptions();
+    void addTo(QCommandLineParser& parser) const;
+    // Throws EUsage for a number of jobs that is not a whole number from 1 to kMaxJobs.
+    BatchPlan plan(const QCommandLineParser& parser) const;
+
+    static constexpr int kMaxJobs = 256;
+
+private:
+    QCommandLineOption jobs_;
+    QCommandLineOption unordered_;
+};
+
+// Works on count items with plan.jobs threads: work(i) runs on a worker for each item,
+// finish(i) on the calling thread once work(i) is done, in item order or, unordered, as
+// the items end. At most plan.jobs items are between the start of work and the end of
+// finish at any time, so what their results hold stays bounded. work must not throw and
+// must touch only its own item's state; finish may do anything the calling thread does.
+void runBatch(size_t count, const BatchPlan& plan, const std::function<void(size_t)>& work,
+    const std::function<void(size_t)>& finish);
+
+} // namespace emblo

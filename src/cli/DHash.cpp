@@ -1,0 +1,143 @@
+#include "DHash.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace emblo {
+
+namespace {
+
+    constexpr int kHashWidth = 9;
+    constexpr int kHashHeight = 8;
+    constexpr double kLanczosSupport = 3.0;
+    // Pillow's fixed point for 8-bit pictures: 32 bits less 8 for the value and 2 of headroom.
+    constexpr int kPrecisionBits = 32 - 8 - 2;
+
+    double sinc(double x)
+    {
+        if (x == 0.0)
+            return 1.0;
+        x *= std::numbers::pi;
+        return std::sin(x) / x;
+    }
+
+    double lanczos(double x)
+    {
+        return (-kLanczosSupport <= x && x < kLanczosSupport) ? sinc(x) * sinc(x / kLanczosSupport) : 0.0;
+    }
+
+    // For each output pixel, the first input pixel it takes and its weights in fixed point.
+    struct Taps {
+        int first = 0;
+        std::vector<int32_t> weights;
+    };
+
+    std::vector<Taps> tapsFor(int inSize, int outSize)
+    {
+        const double scale = double(inSize) / outSize;
+        const double filterScale = std::max(scale, 1.0);
+        const double support = kLanczosSupport * filterScale;
+        const double step = 1.0 / filterScale; // multiplied, not divided, to round as Pillow does
+        std::vector<Taps> taps(static_cast<size_t>(outSize));
+        for (int out = 0; out < outSize; ++out) {
+            const double center = (out + 0.5) * scale;
+            // Truncation toward zero, as Pillow's casts do, then clamped to the picture.
+            const int first = std::max(int(center - support + 0.5), 0);
+            const int end = std::min(int(center + support + 0.5), inSize);
+            std::vector<double> weights;
+            double sum = 0.0;
+            for (int x = first; x < end; ++x) {
+                weights.push_back(lanczos((x - center + 0.5) * step));
+                sum += weights.back();
+            }
+            Taps& tap = taps[size_t(out)];
+            tap.first = first;
+            for (double w : weights) {
+                const double scaled = (sum != 0.0 ? w / sum : w) * (1 << kPrecisionBits);
+                tap.weights.push_back(int32_t(scaled < 0 ? scaled - 0.5 : scaled + 0.5));
+            }
+        }
+        return taps;
+    }
+
+    uint8_t clip8(int64_t sum)
+    {
+        return uint8_t(std::clamp<int64_t>(sum >> kPrecisionBits, 0, 255));
+    }
+
+    // A grey picture, row by row.
+    struct Grey {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> pixels;
+        uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    };
+
+    Grey greyOf(const QImage& picture)
+    {
+        const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+        const int width = argb.width();
+        const int height = argb.height();
+        Grey grey { width, height, std::vector<uint8_t>(size_t(width) * size_t(height)) };
+        uint8_t* out = grey.pixels.data();
+        for (int y = 0; y < height; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                *out++ = lumaOf(line[x]);
+        }
+        return grey;
+    }
+
+    // One pass of the filter along rows (across) or columns (down); Pillow skips a pass
+    // whose size does not change. Samples lie stride apart along the pass.
+    Grey resample(const Grey& in, int outSize, bool across)
+    {
+        if ((across ? in.width : in.height) == outSize)
+            return in;
+        const std::vector<Taps> taps = tapsFor(across ? in.width : in.height, outSize);
+        Grey out { across ? outSize : in.width, across ? in.height : outSize, {} };
+        out.pixels.resize(size_t(out.width) * size_t(out.height));
+        const size_t stride = across ? 1 : size_t(in.width);
+        for (int y = 0; y < out.height; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                const Taps& tap = taps[size_t(across ? x : y)];
+                size_t at = across ? size_t(y) * size_t(in.width) + size_t(tap.first)
+                                   : size_t(tap.first) * stride + size_t(x);
+                int64_t sum = int64_t(1) << (kPrecisionBits - 1);
+                for (const int32_t weight : tap.weights) {
+                    sum += int64_t(in.pixels[at]) * weight;
+                    at += stride;
+                }
+                out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = clip8(sum);
+            }
+        }
+        return out;
+    }
+
+} // namespace
+
+uint8_t lumaOf(QRgb color)
+{
+    return uint8_t((qRed(color) * 19595 + qGreen(color) * 38470 + qBlue(color) * 7471 + 0x8000) >> 16);
+}
+
+uint64_t dhash(const QImage& picture)
+{
+    if (picture.isNull())
+        return 0;
+    const Grey small = resample(resample(greyOf(picture), kHashWidth, true), kHashHeight, false);
+    uint64_t hash = 0;
+    for (int y = 0; y < kHashHeight; ++y)
+        for (int x = 0; x + 1 < kHashWidth; ++x)
+            hash = (hash << 1) | (small.at(x + 1, y) > small.at(x, y) ? 1U : 0U);
+    return hash;
+}
+
+QString dhashText(uint64_t hash)
+{
+    return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0'));
+}
+
+} // namespace emblo

@@ -1,0 +1,76 @@
+#include "CursorGroups.h"
+
+#include "platform/ByteReader.h"
+#include "platform/IconTypes.h"
+
+namespace emblo {
+
+namespace {
+
+    constexpr uint64_t kHotspotBytes = 4;
+
+    // One image of the group: the picture after the hotspot, left where it lies.
+    void addImage(const ResourceModule& module, const TGroupIconDirEntry& entry, CursorGroup& group)
+    {
+        const std::optional<ByteRange> place = module.place(RT_CURSOR, ResourceName(entry.IconID));
+        if (!place)
+            throw EResNotFound(QStringLiteral("Resource %1 not found").arg(entry.IconID));
+        const std::optional<QByteArray> hotspot = place->readStart(kHotspotBytes);
+        if (place->size <= kHotspotBytes || !hotspot || hotspot->size() < qsizetype(kHotspotBytes))
+            throw EReadError(QStringLiteral("cursor resource %1 is too short").arg(entry.IconID));
+        ByteReader in(byteSpan(*hotspot));
+        const uint16_t x = in.u16();
+        const uint16_t y = in.u16();
+        TIconImageInfo info;
+        info.Planes = 1;
+        info.BytesInRes = uint32_t(place->size - kHotspotBytes);
+        group.cursor->Images().Add(std::make_unique<TIconImage>(
+            info, ByteRange { place->source, place->offset + kHotspotBytes, place->size - kHotspotBytes }));
+        group.hotspots.emplace_back(x, y);
+    }
+
+    CursorGroup readGroup(const ResourceModule& module, const ResourceName& name, quint32 language)
+    {
+        const std::optional<QByteArray> bytes = module.find(RT_GROUP_CURSOR, name);
+        if (!bytes)
+            throw EResNotFound(QStringLiteral("Resource %1 not found").arg(resourceNameText(name)));
+        ByteReader in(byteSpan(*bytes));
+        const TIconHeader header = TIconHeader::Read(in);
+        if (!in.ok() || header.Reserved != 0 || header.ImageType != 2)
+            throw EReadError(QStringLiteral("its directory is not a cursor directory"));
+        CursorGroup group { resourceNameText(name), language, std::make_unique<TAdvancedIcon>(), {} };
+        for (uint16_t i = 0; i < header.Count; ++i) {
+            const TGroupIconDirEntry entry = TGroupIconDirEntry::Read(in);
+            if (!in.ok())
+                throw EReadError(QStringLiteral("its group is cut short"));
+            addImage(module, entry, group);
+        }
+        return group;
+    }
+
+} // namespace
+
+bool isAnimatedCursorFile(const ByteSource& source)
+{
+    const QByteArray head = source.read(0, 12).value_or(QByteArray());
+    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "ACON";
+}
+
+std::vector<CursorGroup> readCursorGroups(const ResourceModule& module, QStringList& problems)
+{
+    std::vector<CursorGroup> groups;
+    for (const ResourceVariant& variant : module.variants(RT_GROUP_CURSOR)) {
+        try {
+            groups.push_back(
+                readGroup(LanguageView(module, variant.language), variant.name, variant.language));
+        } catch (const EResourceOveruse&) {
+            throw;
+        } catch (const Exception& error) {
+            problems << QStringLiteral("cursor \"%1\" was left out: %2.")
+                            .arg(resourceNameText(variant.name), error.message());
+        }
+    }
+    return groups;
+}
+
+} // namespace emblo

@@ -1,0 +1,171 @@
+#include "CliTestSupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace emblo::test {
+namespace {
+
+    QString cursorFixture(const char* name)
+    {
+        return fixturePath(QStringLiteral("modules/") + name);
+    }
+
+    // "NAME type WxH@X,Y ..." for each icon of a --jsonl record, hotspots where it has them.
+    QStringList summary(const QJsonObject& record)
+    {
+        QStringList lines;
+        for (const QJsonValue& value : record.value("icons").toArray()) {
+            const QJsonObject icon = value.toObject();
+            QString line = icon.value("name").toString() + ' ' + icon.value("type").toString();
+            if (icon.value("main").toBool())
+                line += " main";
+            for (const QJsonValue& imageValue : icon.value("images").toArray()) {
+                const QJsonObject image = imageValue.toObject();
+                line += QStringLiteral(" %1x%2")
+                            .arg(image.value("width").toInt())
+                            .arg(image.value("height").toInt());
+                if (image.contains("hotspot")) {
+                    const QJsonArray hotspot = image.value("hotspot").toArray();
+                    line += QStringLiteral("@%1,%2").arg(hotspot.at(0).toInt()).arg(hotspot.at(1).toInt());
+                }
+            }
+            lines << line;
+        }
+        return lines;
+    }
+
+    QJsonObject record(const QString& file)
+    {
+        const ToolRun run = runTool({ "list", "--jsonl", file });
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return QJsonDocument::fromJson(run.out.toUtf8()).object();
+    }
+
+    TEST(Cursors, CursorFilesModuleGroupsAndAnimatedFramesListWithTheirHotspots)
+    {
+        struct Case {
+            const char* file;
+            QString kind;
+            QStringList icons;
+        };
+        const Case cases[] = {
+            { "arrow.cur", "cur", { "arrow cursor main 32x32@9,4 16x16@2,1" } },
+            // Cursor groups follow the icon groups, so the first icon group stays the main one.
+            { "cursors.dll", "pe32",
+                { "APP icon main 16x16", "HAND cursor 16x16@7,1 32x32@14,2", "1 cursor 32x32@3,5" } },
+            { "spinner.ani", "ani",
+                { "spinner-1 cursor 32x32@1,2", "spinner-2 cursor 32x32@3,4", "spinner-3 icon main 16x16" } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const QJsonObject listed = record(cursorFixture(c.file));
+            EXPECT_EQ(listed.value("kind").toString(), c.kind);
+            EXPECT_EQ(summary(listed), c.icons);
+        }
+        const ToolRun text = runTool({ "list", cursorFixture("arrow.cur") });
+        EXPECT_TRUE(text.out.contains("  arrow (cursor): 2 images\n")) << text.out.toStdString();
+        EXPECT_TRUE(text.out.contains(", hotspot 9,4\n")) << text.out.toStdString();
+    }
+
+    class CursorOutput : public CliTest { };
+
+    TEST_F(CursorOutput, ExtractWritesCursorsAsCurFilesThatKeepTheirHotspots)
+    {
+        const ToolRun run = runTool({ "extract", "-o", folder(), cursorFixture("cursors.dll"),
+            cursorFixture("arrow.cur"), cursorFixture("spinner.ani") });
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(filesIn(folder()),
+            QStringList({ "1.cur", "APP.ico", "HAND.cur", "arrow.cur", "spinner-1.cur", "spinner-2.cur",
+                "spinner-3.ico" }));
+        // A .cur file copied through extract is the same file.
+        EXPECT_EQ(readFile(path("arrow.cur")), readFile(cursorFixture("arrow.cur")));
+        // Read back by us and by icoutils, which knows cursors on its own.
+        EXPECT_EQ(summary(record(path("HAND.cur"))), QStringList { "HAND cursor main 16x16@7,1 32x32@14,2" });
+        const QString icotool = QStandardPaths::findExecutable("icotool");
+        if (icotool.isEmpty())
+            GTEST_SKIP() << "icotool (icoutils) is not installed";
+        QProcess process;
+        process.start(icotool, { "-l", path("HAND.cur") });
+        ASSERT_TRUE(process.waitForFinished());
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
+            "--cursor --index=1 --width=16 --height=16 --bit-depth=4 --palette-size=16 --hotspot-x=7 "
+            "--hotspot-y=1\n"
+            "--cursor --index=2 --width=32 --height=32 --bit-depth=4 --palette-size=16 --hotspot-x=14 "
+            "--hotspot-y=2\n");
+    }
+
+    TEST_F(CursorOutput, ConvertKeepsCursorsOutOfIconLibraries)
+    {
+        const ToolRun module = runTool({ "convert", cursorFixture("cursors.dll"), path("out.icl") });
+        EXPECT_EQ(module.exitCode, 0) << module.err.toStdString();
+        EXPECT_EQ(summary(record(path("out.icl"))), QStringList { "APP icon main 16x16" });
+        for (const char* file : { "arrow.cur", "spinner.ani" }) {
+            SCOPED_TRACE(file);
+            const ToolRun run = runTool({ "convert", cursorFixture(file), path("cursor.icl") });
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains("holds cursors, and an icon library holds icons"))
+                << run.err.toStdString();
+            EXPECT_FALSE(QFile::exists(path("cursor.icl")));
+        }
+    }
+
+    TEST_F(CursorOutput, ABrokenCursorGroupFailsTheCommandsThatTakeCursorsOnly)
+    {
+        const QString module = cursorFixture("broken_cursor.dll");
+        const QString expected
+            = "emblo-lib: " + module + ": cursor \"LOST\" was left out: Resource 9 not found.";
+        for (const QStringList& arguments :
+            { QStringList { "list", module }, QStringList { "extract", "-o", folder(), module } }) {
+            SCOPED_TRACE(arguments.first().toStdString());
+            const ToolRun run = runTool(arguments);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.errorLines(), QStringList { expected });
+        }
+        EXPECT_TRUE(QFile::exists(path("APP.ico")));
+        const ToolRun convert = runTool({ "convert", module, path("out.icl") });
+        EXPECT_EQ(convert.exitCode, 0) << convert.err.toStdString();
+    }
+
+    TEST_F(CursorOutput, ACursorGivesAThumbnail)
+    {
+        const ToolRun run
+            = runTool({ "thumbnail", "-s", "32", cursorFixture("arrow.cur"), path("arrow.png") });
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(QImage(path("arrow.png")).size(), QSize(32, 32));
+    }
+
+    TEST_F(CursorOutput, BrokenAnimatedCursorsFailWithTheirReason)
+    {
+        const QByteArray good = readFile(cursorFixture("spinner.ani"));
+        struct Case {
+            const char* what;
+            QByteArray bytes;
+            QString error;
+        };
+        QByteArray noFrames = good.left(12 + 8 + 36);
+        noFrames.replace(4, 4, QByteArray("\x30\0\0\0", 4));
+        QByteArray badFrame = good;
+        badFrame[12 + 8 + 36 + 12 + 8 + 2] = '\x07'; // the first frame's type: neither icon nor cursor
+        const Case cases[] = {
+            { "cut inside a chunk", good.left(good.size() / 2),
+                "is cut short: a chunk ends beyond the file." },
+            { "no frames", noFrames, "is an animated cursor without a list of frames." },
+            { "a bad frame", badFrame, "Frame 1 of " },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            QFile file(path("spinner.ani"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+            file.close();
+            const ToolRun run = runTool({ "list", path("spinner.ani") });
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.contains(c.error)) << run.err.toStdString();
+        }
+    }
+
+} // namespace
+} // namespace emblo::test
