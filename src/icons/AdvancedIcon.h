@@ -85,11 +85,6 @@ public:
     static constexpr int64_t kPictureBytesPerFileByte = 8;
     static constexpr int64_t kPictureBytesSlack = 1 << 20;
 
-    // Reads a TIconHeader at the stream's position. False (count untouched) unless
-    // Reserved is 0 and ImageType 1; otherwise sets count and reserves that many slots
-    // (no more than the rest of the stream has entries for).
-    bool ReadHeader(TStream& stream, uint16_t& count);
-
     // Replaces the images by those of an .ico file. False for a file that is not an
     // icon (a cursor, say), leaving no images. Throws EFOpenError "Cannot open file %s";
     // an image cut short throws EReadError "Stream read error" and the images read
@@ -100,10 +95,14 @@ public:
     bool LoadFromIco(const ByteSource& source, const QString& fileName);
     // Appends the images of the module's icon group. False when the group's header is
     // not an icon's. Throws EResNotFound "Resource %s not found" for a missing group
-    // or icon resource; images read before the error stay.
+    // or icon resource, and EReadError for a group cut short; images read before the
+    // error stay.
     bool LoadFromResource(const ResourceModule& module, const ResourceName& name);
 
-    // Writes the icon in .ico form at the stream's position: nothing without images.
+    // The icon in .ico form: nothing without images. A picture that can no longer be
+    // read throws EReadError before anything is written.
+    QByteArray IcoBytes() const;
+    // Writes IcoBytes at the stream's position.
     void SaveToStream(TStream& stream) const;
     // Writes an .ico file, replacing any old one in one step; an icon without images
     // writes nothing and leaves an existing file. Throws EFCreateError

@@ -181,22 +181,6 @@ void TIconImage::SaveToStream(TStream& stream) const
         stream.WriteBytes(Data());
 }
 
-std::unique_ptr<TFileIconImage> TFileIconImage::CreateFromStream(TStream& stream)
-{
-    const TIconDirEntry entry = TIconDirEntry::Read(stream);
-    const int64_t afterEntry = stream.Position();
-    QByteArray picture;
-    try {
-        stream.SetPosition(entry.ImageOffset);
-        picture = stream.ReadBytes(entry.Info.BytesInRes);
-    } catch (...) {
-        stream.SetPosition(afterEntry);
-        throw;
-    }
-    stream.SetPosition(afterEntry);
-    return Create(entry, std::move(picture));
-}
-
 std::unique_ptr<TFileIconImage> TFileIconImage::Create(const TIconDirEntry& entry, QByteArray picture)
 {
     std::unique_ptr<TFileIconImage> image(new TFileIconImage);
@@ -206,9 +190,8 @@ std::unique_ptr<TFileIconImage> TFileIconImage::Create(const TIconDirEntry& entr
 }
 
 std::unique_ptr<TResourceIconImage> TResourceIconImage::CreateFromResource(
-    TStream& groupStream, const ResourceModule& module)
+    const TGroupIconDirEntry& entry, const ResourceModule& module)
 {
-    const TGroupIconDirEntry entry = TGroupIconDirEntry::Read(groupStream);
     // The picture stays where the module keeps it until it is used.
     std::optional<ByteRange> place = module.place(RT_ICON, ResourceName(entry.IconID));
     if (!place)

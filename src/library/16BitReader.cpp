@@ -2,7 +2,8 @@
 
 #include "library/LibraryErrors.h"
 #include "library/Windows1252.h"
-#include "platform/Streams.h"
+#include "platform/DosHeader.h"
+#include "platform/IcoDirectory.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -12,10 +13,10 @@ namespace emblo {
 
 namespace {
 
-    constexpr uint16_t kMz = 0x5A4D;
-    constexpr uint16_t kNe = 0x454E;
     constexpr uint16_t kMinimumHeaderOffset = 60;
-    constexpr uint64_t kEntrySize = 12;
+    // From the NE header's start: the resource table's offset, then the names table's.
+    constexpr uint64_t kResourceTableField = 36;
+    constexpr uint64_t kEntrySize = TResourceEntry::Size;
     constexpr uint16_t kIntegerBit = 0x8000;
     constexpr uint16_t kRtIcon = 3;
     constexpr uint16_t kRtGroupIcon = 14;
@@ -61,10 +62,17 @@ T16BitReader::T16BitReader(QString fileName, std::shared_ptr<const ByteSource> s
 {
 }
 
+T16BitReader::T16BitReader(QString fileName, std::shared_ptr<const ByteSource> source, const DosHeader& dos)
+    : T16BitReader(std::move(fileName), std::move(source))
+{
+    dos_ = dos;
+}
+
 void T16BitReader::ExpectRead() const
 {
     if (!in_.ok())
-        throw EICLReadError(QStringLiteral("The file %1 ends inside its header or resources.").arg(FileName));
+        throw EICLReadError(QStringLiteral("The file %1 ends inside its header or resources: %2.")
+                                .arg(FileName, in_.error()));
 }
 
 bool T16BitReader::Load()
@@ -77,7 +85,7 @@ bool T16BitReader::Load()
         iconIndex_.clear();
         errorMessage_.clear();
         bytesNamed_ = 0;
-        in_ = SourceReader(*source_);
+        in_ = ByteReader(*source_);
         ReadModuleHeader();
         ReadResourceTable();
         // Decided once, before any icon is built.
@@ -141,23 +149,23 @@ int T16BitReader::CountGroups(const std::shared_ptr<const ByteSource>& source)
 
 void T16BitReader::ReadModuleHeader()
 {
-    in_.seek(0);
-    const uint16_t mz = in_.u16();
-    ExpectRead();
-    if (mz != kMz)
+    const DosHeader dos = dos_ ? *dos_ : readDosHeader(*source_);
+    const auto endsInside = [&] {
+        return EICLReadError(
+            QStringLiteral("The file %1 ends inside its header or resources: %2.").arg(FileName, dos.error));
+    };
+    if (dos.kind == DosHeader::Kind::NotMz)
         throw EICLReadError(QStringLiteral("Not a valid ICL File"));
-    // The whole 32-bit field: setup programs with a large stub put the header past 64 KiB.
-    in_.seek(60);
-    headerOffset_ = in_.u32();
-    ExpectRead();
+    if (!dos.hasNewHeaderOffset)
+        throw endsInside();
+    headerOffset_ = dos.newHeaderOffset;
     if (headerOffset_ < kMinimumHeaderOffset)
         throw EICLReadError(QStringLiteral("Invalid Windows 16 Offset"));
-    in_.seek(headerOffset_);
-    const uint16_t ne = in_.u16();
-    ExpectRead();
-    if (ne != kNe)
+    if (dos.kind == DosHeader::Kind::CutShort)
+        throw endsInside();
+    if (dos.kind != DosHeader::Kind::Ne)
         throw EICLReadError(QStringLiteral("Invalid Windows 16 Header"));
-    in_.skip(34);
+    in_.seek(uint64_t(headerOffset_) + kResourceTableField);
     const uint16_t resourceTable = in_.u16();
     ExpectRead();
     if (resourceTable == 0) {
@@ -187,16 +195,14 @@ void T16BitReader::ReadTypeBlocks()
     uint16_t typeId = in_.u16();
     ExpectRead();
     while (typeId != 0) {
-        in_.seek(in_.offset() - 2);
-        ReadTypeInfo();
+        ReadTypeInfo(typeId);
         typeId = in_.u16();
         ExpectRead();
     }
 }
 
-void T16BitReader::ReadTypeInfo()
+void T16BitReader::ReadTypeInfo(uint16_t typeId)
 {
-    const uint16_t typeId = in_.u16();
     const uint16_t count = in_.u16();
     in_.skip(4);
     ExpectRead();
@@ -208,17 +214,13 @@ void T16BitReader::ReadTypeInfo()
         ExpectRead();
         return;
     }
-    // Checked as a whole before anything is allocated.
+    // Checked as a whole, and read in one piece, before anything is allocated.
     if (!in_.has(in_.offset(), kEntrySize * count))
         throw EICLReadError(QStringLiteral("The resource table of %1 is cut short.").arg(FileName));
+    in_.need(kEntrySize * count);
     std::vector<TResourceEntry> entries(count);
-    for (TResourceEntry& entry : entries) {
-        entry.Offset = in_.u16();
-        entry.Length = in_.u16();
-        entry.Flags = in_.u16();
-        entry.ID = in_.u16();
-        in_.skip(4);
-    }
+    for (TResourceEntry& entry : entries)
+        entry = TResourceEntry::Read(in_);
     ExpectRead();
     // A later block of the same type replaces the earlier; a count of 0 leaves none.
     auto& table = icons ? iconEntries_ : groupEntries_;
@@ -240,7 +242,6 @@ void T16BitReader::ReadNames()
     ExpectRead();
     while (length != 0 && in_.offset() <= end) {
         const QByteArray name = in_.copy(length);
-        ExpectRead();
         // Leading module names "ICL" are not icon names.
         if (!moduleNameFirst && !(names_.isEmpty() && name == "ICL"))
             names_.append(fromWindows1252(name));
@@ -287,35 +288,29 @@ std::unique_ptr<TICL16Icon> T16BitReader::LoadGroup(int index)
 {
     auto icon = std::make_unique<TICL16Icon>();
     const ByteRange place = PlaceOf(index, Kind::Group);
-    // Only the directory itself is copied, not the alignment fill after it, which in a
-    // large library is most of each group's resource.
-    uint64_t directorySize = place.size;
-    if (place.size >= TIconHeader::Size) {
-        RequireInFile(place, TIconHeader::Size);
-        in_.seek(place.offset + 4);
-        const uint64_t claimed = in_.u16();
-        directorySize = std::min(place.size, TIconHeader::Size + claimed * TGroupIconDirEntry::Size);
-    }
-    RequireInFile(place, directorySize);
-    in_.seek(place.offset);
-    TMemoryStream directory(in_.copy(directorySize));
-    ExpectRead();
-    uint16_t count = 0;
+    RequireInFile(place, TIconHeader::Size);
+    // Read exactly, the header and then its entries: not the alignment fill after them,
+    // which in a large library is most of each group's resource.
+    ByteReader group
+        = ByteReader(*source_, 0).sub(place.offset, std::min(place.size, source_->size() - place.offset));
+    const GroupDirectory directory = readGroupDirectory(group);
+    using Status = GroupDirectory::Status;
     // A group whose header is not an icon's is still listed, without images.
-    if (!icon->ReadHeader(directory, count))
+    if (directory.status == Status::NotIcon)
         return icon;
-    ByteReader entries(directory.Bytes());
-    entries.seek(TIconHeader::Size);
-    for (uint16_t i = 0; i < count; ++i)
-        AddImage(*icon, entries);
+    if (directory.status == Status::EntriesCutShort)
+        RequireInFile(place, TIconHeader::Size + uint64_t(TGroupIconDirEntry::Size) * directory.header.Count);
+    if (directory.status != Status::Read)
+        throw EICLReadError(
+            QStringLiteral("An icon group of %1 is cut short: %2.").arg(FileName, directory.error));
+    icon->Images().SetCapacity(int(directory.entries.size()));
+    for (const TGroupIconDirEntry& entry : directory.entries)
+        AddImage(*icon, entry);
     return icon;
 }
 
-void T16BitReader::AddImage(TICL16Icon& icon, ByteReader& directory)
+void T16BitReader::AddImage(TICL16Icon& icon, const TGroupIconDirEntry& entry)
 {
-    const TGroupIconDirEntry entry = TGroupIconDirEntry::Read(directory);
-    if (!directory.ok())
-        throw EICLReadError(QStringLiteral("An icon group of %1 is cut short.").arg(FileName));
     const ByteRange place = PlaceOf(FindIconEntry(entry.IconID), Kind::Icon);
     RequireInFile(place, entry.Info.BytesInRes);
     icon.Images().Add(std::make_unique<TICL16IconImage>(entry, place));

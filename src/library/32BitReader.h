@@ -2,9 +2,11 @@
 
 #include "library/ICLReader.h"
 #include "platform/ByteSource.h"
+#include "platform/DosHeader.h"
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace emblo {
@@ -22,6 +24,12 @@ public:
         : TICLReader(std::move(fileName))
         , source_(std::move(source))
     {
+    }
+    // The same for a module whose DOS header has been read already (openModule).
+    T32BitReader(QString fileName, std::shared_ptr<const ByteSource> source, const DosHeader& dos)
+        : T32BitReader(std::move(fileName), std::move(source))
+    {
+        dos_ = dos;
     }
 
     // False only when the file cannot be read as a PE module, ErrorMessage() then saying
@@ -53,6 +61,7 @@ private:
     bool AddGroupIcon(const ResourceModule& module, const ResourceName& name);
 
     std::shared_ptr<const ByteSource> source_;
+    std::optional<DosHeader> dos_;
     QString errorMessage_;
 };
 

@@ -24,6 +24,11 @@ std::optional<QByteArray> MemorySource::read(uint64_t offset, uint64_t count) co
     return bytes_.mid(qsizetype(offset), qsizetype(count));
 }
 
+std::span<const std::byte> MemorySource::inMemory() const
+{
+    return { reinterpret_cast<const std::byte*>(bytes_.constData()), size_t(bytes_.size()) };
+}
+
 ByteRange ByteRange::inMemory(QByteArray bytes)
 {
     const auto size = uint64_t(bytes.size());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 
 namespace emblo {
 
@@ -23,8 +24,9 @@ public:
     // Exactly the bytes [offset, offset + count); nullopt when the range lies beyond
     // the source, or the file now ends before it (cut short since it was opened).
     virtual std::optional<QByteArray> read(uint64_t offset, uint64_t count) const = 0;
-    // Every byte, for the few readers that need the whole file.
-    std::optional<QByteArray> readAll() const { return read(0, size()); }
+    // Every byte, for a source that holds them in memory, so a cursor reads them in
+    // place; empty for one that reads them when asked.
+    virtual std::span<const std::byte> inMemory() const { return {}; }
 
     // The name messages give the source: the file's path, or empty for bytes.
     virtual QString name() const { return {}; }
@@ -59,6 +61,7 @@ public:
     uint64_t size() const override { return uint64_t(bytes_.size()); }
     std::optional<QByteArray> read(uint64_t offset, uint64_t count) const override;
     QString name() const override { return name_; }
+    std::span<const std::byte> inMemory() const override;
     const QByteArray& bytes() const { return bytes_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "ByteReader.h"
 #include "ByteSource.h"
+#include "DosHeader.h"
 #include "PeImage.h"
 
 #include <algorithm>
@@ -125,7 +126,8 @@ namespace {
             if (!lengthBytes)
                 return std::nullopt;
             const uint64_t length = ByteReader(*lengthBytes).u16();
-            const auto textBytes = spend(2 * length) ? at(offset + 2, 2 * length, "resource name") : std::nullopt;
+            const auto textBytes
+                = spend(2 * length) ? at(offset + 2, 2 * length, "resource name") : std::nullopt;
             if (!textBytes)
                 return std::nullopt;
             ByteReader text(*textBytes);
@@ -208,7 +210,13 @@ std::unique_ptr<PeModule> PeModule::fromSource(std::shared_ptr<const ByteSource>
 
 std::unique_ptr<PeModule> PeModule::read(std::shared_ptr<const ByteSource> source)
 {
-    const PeImage image = PeImage::read(*source);
+    const DosHeader dos = readDosHeader(*source);
+    return read(std::move(source), dos);
+}
+
+std::unique_ptr<PeModule> PeModule::read(std::shared_ptr<const ByteSource> source, const DosHeader& dos)
+{
+    const PeImage image = PeImage::read(*source, dos);
     std::map<quint16, std::vector<Resource>> resources;
     if (image.hasResources()) {
         ResourceTreeWalker walker(*source, image);

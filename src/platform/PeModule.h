@@ -11,6 +11,8 @@
 
 namespace emblo {
 
+struct DosHeader;
+
 // The resources of a 32-bit or 64-bit Windows module (PE32 or PE32+), read from the
 // file's bytes alone: nothing is executed, relocated or bound. The resource tree is
 // walked once when the module is made; every offset, count and size in it is
@@ -31,6 +33,8 @@ public:
     // and what was expected there, such as a resource directory that lies beyond the end
     // of a file cut short.
     static std::unique_ptr<PeModule> read(std::shared_ptr<const ByteSource> source);
+    // The same for a module whose DOS header has been read already (openModule).
+    static std::unique_ptr<PeModule> read(std::shared_ptr<const ByteSource> source, const DosHeader& dos);
 
     bool is64Bit() const { return is64Bit_; }
 

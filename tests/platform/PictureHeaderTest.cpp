@@ -97,7 +97,8 @@ namespace {
             HeaderCase { "top-down rows refused by the decoder", withHeightField(-32), kDecoder, -1, 0, 0 },
             HeaderCase { "top-down rows listed", withHeightField(-32), kLister, 16, 16, 24 },
             HeaderCase { "height field 1 leaves no row", withHeightField(1), kLister, -1, 0, 0 },
-            HeaderCase { "a BMP file's height field has no mask rows", withHeightField(1), kBmpFile, 16, 1, 24 },
+            HeaderCase {
+                "a BMP file's height field has no mask rows", withHeightField(1), kBmpFile, 16, 1, 24 },
             HeaderCase { "a BMP file's top-down rows", withHeightField(-32), kBmpFile, 16, 32, 24 },
             HeaderCase { "a BMP file's core header", coreHeader(32, 64, 4), kBmpFile, 32, 64, 4 },
             HeaderCase {
@@ -199,9 +200,10 @@ namespace {
             uint16_t reserved, type;
             IcoDirectoryRules rules;
             bool taken;
-        } cases[]
-            = { { 0, 1, {}, true }, { 0, 2, {}, false }, { 0, 0, {}, false }, { 0, 0, { false, true }, true },
-                  { 5, 1, {}, false }, { 5, 1, { true, false }, true }, { 5, 2, { true, true }, false } };
+        } cases[] = { { 0, 1, {}, true }, { 0, 2, {}, false }, { 0, 0, {}, false },
+            { 0, 0, { .typeZero = true }, true }, { 5, 1, {}, false },
+            { 5, 1, { .anyReserved = true }, true },
+            { 5, 2, { .anyReserved = true, .typeZero = true }, false } };
         for (const auto& c : cases) {
             const QByteArray ico = test::icoFile({}, c.reserved, c.type);
             const IcoDirectory directory = readIcoDirectory(byteSpan(ico), c.rules);
