@@ -3,6 +3,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
 #include "platform/ByteWriter.h"
+#include "platform/HandOutBudget.h"
 #include "platform/IcoDirectory.h"
 #include "platform/Streams.h"
 
@@ -51,22 +52,20 @@ bool TAdvancedIcon::LoadFromIco(const ByteSource& source, const QString& fileNam
     if (directory.status == IcoDirectory::Status::NotIcon)
         return false;
     ReserveSlots(directory.header.Count, int64_t(source.size()) - TIconHeader::Size);
-    // Pictures may overlap, so entries could name one large picture thousands of times;
-    // the copies stop at a few times the file's size, which keeps the load linear.
-    const int64_t budget = kPictureBytesPerFileByte * int64_t(source.size()) + kPictureBytesSlack;
-    int64_t pictureBytes = 0;
+    HandOutBudget budget(source.size());
+    uint64_t pictureBytes = 0;
     for (const TIconDirEntry& entry : directory.entries) {
         if (!source.has(entry.ImageOffset, entry.Info.BytesInRes))
             throw readError();
-        pictureBytes += int64_t(entry.Info.BytesInRes);
-        if (pictureBytes > budget)
+        pictureBytes += entry.Info.BytesInRes;
+        if (!budget.spend(entry.Info.BytesInRes))
             throw EResourceOveruse(
                 QStringLiteral("The directory of %1 names its pictures more often than the "
                                "file's size allows.")
                     .arg(fileName));
         // The pictures are read into memory, so they are held to what a file read whole
         // may have: a sparse file claims gigabytes in a few blocks of disk.
-        if (uint64_t(pictureBytes) > MaxWholeFileBytes)
+        if (pictureBytes > MaxWholeFileBytes)
             throw EResourceOveruse(
                 QStringLiteral("The pictures of %1 add up to more than the %2 MB an icon file "
                                "may hold.")

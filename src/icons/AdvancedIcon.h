@@ -80,11 +80,6 @@ public:
     // longer be read throws EReadError and leaves the images as they were.
     virtual void Assign(const TAdvancedIcon& source);
 
-    // How many picture bytes a reader may copy per byte of its file (plus a fixed slack)
-    // before it gives up: honest files copy each picture once.
-    static constexpr int64_t kPictureBytesPerFileByte = 8;
-    static constexpr int64_t kPictureBytesSlack = 1 << 20;
-
     // Replaces the images by those of an .ico file. False for a file that is not an
     // icon (a cursor, say), leaving no images. Throws EFOpenError "Cannot open file %s";
     // an image cut short throws EReadError "Stream read error" and the images read

@@ -84,7 +84,7 @@ bool T16BitReader::Load()
         names_.clear();
         iconIndex_.clear();
         errorMessage_.clear();
-        bytesNamed_ = 0;
+        bytesNamed_ = HandOutBudget(source_->size());
         in_ = ByteReader(*source_);
         ReadModuleHeader();
         ReadResourceTable();
@@ -264,11 +264,7 @@ ByteRange T16BitReader::PlaceOf(int index, Kind kind)
     if (!offset || !length || *offset > source_->size())
         throw EICLReadError(
             QStringLiteral("A resource of %1 lies beyond the end of the file.").arg(FileName));
-    // Groups may name one large resource thousands of times; what they name stops at a
-    // few times the file's size, so using every picture stays linear in the file.
-    bytesNamed_ += std::min(*length, source_->size() - *offset);
-    if (bytesNamed_
-        > TAdvancedIcon::kPictureBytesPerFileByte * source_->size() + TAdvancedIcon::kPictureBytesSlack)
+    if (!bytesNamed_.spend(std::min(*length, source_->size() - *offset)))
         throw EICLReadError(
             QStringLiteral("The icon groups of %1 name its resources more often than its size allows.")
                 .arg(FileName));

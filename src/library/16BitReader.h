@@ -6,6 +6,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
 #include "platform/DosHeader.h"
+#include "platform/HandOutBudget.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -83,7 +84,7 @@ private:
     std::optional<std::vector<TResourceEntry>> groupEntries_;
     QStringList names_;
     std::vector<int> iconIndex_; // icon ID -> lowest entry index with it, or -1
-    uint64_t bytesNamed_ = 0; // resource bytes the groups of this load name
+    HandOutBudget bytesNamed_ { 0 }; // resource bytes the groups of this load name
     QString errorMessage_;
 };
 

@@ -232,6 +232,7 @@ PeModule::PeModule(std::shared_ptr<const ByteSource> source, bool is64Bit,
     : source_(std::move(source))
     , is64Bit_(is64Bit)
     , resources_(std::move(resources))
+    , handOut_(source_->size())
 {
     for (const auto& [type, list] : resources_) {
         auto& numbers = numbered_[type];
@@ -327,8 +328,7 @@ std::optional<ByteRange> PeModule::placeOf(
         return std::nullopt;
     // Groups may name one large picture thousands of times; what they name stops at a
     // few times the file's size, so using every picture stays linear in the file.
-    handedOut_ += resource->size;
-    if (handedOut_ > kHandOutPerFileByte * source_->size() + kHandOutSlack)
+    if (!handOut_.spend(resource->size))
         throw EResourceOveruse(
             QStringLiteral("The module's icon groups name its pictures more often than its size allows."));
     return ByteRange { source_, resource->offset, resource->size };
