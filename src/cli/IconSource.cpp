@@ -30,11 +30,13 @@ namespace {
             && header.status != IcoDirectory::Status::HeaderCutShort;
     }
 
-    IconFile readIco(const QString& path, const ByteSource& source)
+    IconFile readIco(const QString& path, const std::shared_ptr<const ByteSource>& source)
     {
         auto icon = std::make_unique<TAdvancedIcon>();
         try {
-            icon->LoadFromIco(source, path);
+            // The pictures stay in the file until used, as a module's do: a list reads
+            // their headers only.
+            icon->LoadFromIcoInPlace(source, path);
         } catch (const EResourceOveruse&) {
             throw;
         } catch (const EReadError&) {
@@ -108,7 +110,7 @@ IconFile readIconFile(const QString& path)
     else if (module.ne)
         file = read16Bit(path, *module.ne, source);
     else if (hasIconHeader(header))
-        file = readIco(path, *source);
+        file = readIco(path, source);
     else if (header.isCursor())
         throw Exception(QStringLiteral("%1 is a cursor file; cursors are not read, only icon files, Windows "
                                        "modules and icon libraries.")

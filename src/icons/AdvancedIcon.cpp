@@ -44,6 +44,18 @@ bool TAdvancedIcon::LoadFromFile(const QString& fileName)
 
 bool TAdvancedIcon::LoadFromIco(const ByteSource& source, const QString& fileName)
 {
+    return ReadIco(source, fileName, nullptr);
+}
+
+bool TAdvancedIcon::LoadFromIcoInPlace(
+    const std::shared_ptr<const ByteSource>& source, const QString& fileName)
+{
+    return ReadIco(*source, fileName, source);
+}
+
+bool TAdvancedIcon::ReadIco(
+    const ByteSource& source, const QString& fileName, const std::shared_ptr<const ByteSource>& keptIn)
+{
     images_.Clear();
     const auto readError = [] { return EReadError(QStringLiteral("Stream read error")); };
     const IcoDirectory directory = readIcoDirectory(source);
@@ -63,6 +75,11 @@ bool TAdvancedIcon::LoadFromIco(const ByteSource& source, const QString& fileNam
                 QStringLiteral("The directory of %1 names its pictures more often than the "
                                "file's size allows.")
                     .arg(fileName));
+        if (keptIn) {
+            images_.Add(TFileIconImage::Create(
+                entry, ByteRange { keptIn, entry.ImageOffset, entry.Info.BytesInRes }));
+            continue;
+        }
         // The pictures are read into memory, so they are held to what a file read whole
         // may have: a sparse file claims gigabytes in a few blocks of disk.
         if (pictureBytes > MaxWholeFileBytes)

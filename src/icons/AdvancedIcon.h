@@ -88,6 +88,9 @@ public:
     // The same from a source: reads the directory and the pictures it names, nothing
     // else. The file name is for messages only.
     bool LoadFromIco(const ByteSource& source, const QString& fileName);
+    // The same with each picture left in the file, which the images keep open, and read
+    // when it is used: listing an .ico reads its directory and picture headers only.
+    bool LoadFromIcoInPlace(const std::shared_ptr<const ByteSource>& source, const QString& fileName);
     // Appends the images of the module's icon group. False when the group's header is
     // not an icon's. Throws EResNotFound "Resource %s not found" for a missing group
     // or icon resource, and EReadError for a group cut short; images read before the
@@ -106,6 +109,9 @@ public:
 
 private:
     void ReserveSlots(uint16_t count, int64_t bytesLeft);
+    // LoadFromIco, with the pictures left in keptIn when it is set.
+    bool ReadIco(
+        const ByteSource& source, const QString& fileName, const std::shared_ptr<const ByteSource>& keptIn);
 
     TIconImageList images_;
 };

@@ -62,7 +62,8 @@ std::unique_ptr<TIconImage> MakeIconImage(const QImage& picture, int bits)
     return std::make_unique<TIconImage>(info, std::move(data));
 }
 
-std::unique_ptr<TAdvancedIcon> MakeIcon(const std::vector<QImage>& pictures, const std::vector<int>& sizes, int bits)
+std::unique_ptr<TAdvancedIcon> MakeIcon(
+    const std::vector<QImage>& pictures, const std::vector<int>& sizes, int bits)
 {
     auto icon = std::make_unique<TAdvancedIcon>();
     std::set<int> present;

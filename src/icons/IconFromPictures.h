@@ -32,6 +32,7 @@ std::unique_ptr<TIconImage> MakeIconImage(const QImage& picture, int bits);
 // side of `sizes` that no picture has, scaled down smoothly from the largest picture, in
 // the order of `sizes`. Pictures larger than 256 pixels only serve as that source. Every
 // picture must be square.
-std::unique_ptr<TAdvancedIcon> MakeIcon(const std::vector<QImage>& pictures, const std::vector<int>& sizes, int bits);
+std::unique_ptr<TAdvancedIcon> MakeIcon(
+    const std::vector<QImage>& pictures, const std::vector<int>& sizes, int bits);
 
 } // namespace emblo

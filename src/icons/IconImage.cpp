@@ -49,6 +49,7 @@ void TIconImage::SetPicture(const TIconImageInfo& info, ByteRange place)
     info_.BytesInRes = uint32_t(place.size);
     data_.clear();
     place_ = std::move(place);
+    head_.reset();
 }
 
 QByteArray TIconImage::Data() const
@@ -73,7 +74,10 @@ QByteArray TIconImage::Head() const
 {
     if (!place_.source)
         return data_.left(qsizetype(kPictureHeaderBytes));
-    return place_.readStart(kPictureHeaderBytes).value_or(QByteArray());
+    // Kept once read: the size rule reads it as the image is made, and a list reads it again.
+    if (!head_)
+        head_ = place_.readStart(kPictureHeaderBytes);
+    return head_.value_or(QByteArray());
 }
 
 void TIconImage::ApplySizeRule()
@@ -179,6 +183,14 @@ void TIconImage::SaveToStream(TStream& stream) const
 {
     if (HasData())
         stream.WriteBytes(Data());
+}
+
+std::unique_ptr<TFileIconImage> TFileIconImage::Create(const TIconDirEntry& entry, ByteRange place)
+{
+    std::unique_ptr<TFileIconImage> image(new TFileIconImage);
+    image->SetPicture(entry.Info, std::move(place));
+    image->ApplySizeRule();
+    return image;
 }
 
 std::unique_ptr<TFileIconImage> TFileIconImage::Create(const TIconDirEntry& entry, QByteArray picture)

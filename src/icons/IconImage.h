@@ -93,6 +93,7 @@ private:
     TIconImageInfo info_;
     QByteArray data_; // the bytes, when they are in memory
     ByteRange place_; // where they lie, when they are kept in a file
+    mutable std::optional<QByteArray> head_; // Head() of a picture kept in its file
     mutable KeptHandle handle_;
     mutable KeptHandle reduced_;
 };
@@ -102,6 +103,8 @@ class TFileIconImage : public TIconImage {
 public:
     // An image of the entry and the picture bytes it points to, by the size rule.
     static std::unique_ptr<TFileIconImage> Create(const TIconDirEntry& entry, QByteArray picture);
+    // The same with the picture left where it lies in the file.
+    static std::unique_ptr<TFileIconImage> Create(const TIconDirEntry& entry, ByteRange place);
 
 private:
     TFileIconImage() = default;

@@ -21,6 +21,7 @@ namespace {
     constexpr uint16_t kRtIcon = 3;
     constexpr uint16_t kRtGroupIcon = 14;
     constexpr int kExtensionCut = 30;
+    constexpr uint64_t kNamesWindow = 4096;
 
     // Offsets and lengths count units of 2^shift bytes. Worked out in 64 bits; a shift
     // so large that no file could reach the result gives nullopt.
@@ -57,7 +58,7 @@ T16BitReader::T16BitReader(QString fileName, QByteArray bytes)
 T16BitReader::T16BitReader(QString fileName, std::shared_ptr<const ByteSource> source)
     : TICLReader(std::move(fileName))
     , source_(std::move(source))
-    , in_(*source_)
+    , in_(*source_, 0)
     , baseName_(baseNameOf(FileName))
 {
 }
@@ -85,7 +86,7 @@ bool T16BitReader::Load()
         iconIndex_.clear();
         errorMessage_.clear();
         bytesNamed_ = HandOutBudget(source_->size());
-        in_ = ByteReader(*source_);
+        in_ = ByteReader(*source_, 0);
         ReadModuleHeader();
         ReadResourceTable();
         // Decided once, before any icon is built.
@@ -236,6 +237,13 @@ void T16BitReader::ReadNames()
     // table, whose first name is the module's own, not an icon's. Where the list begins
     // at that table (an .icl serves both with one), its first name is the module's. An
     // offset that wrapped round and points back into the resource table gives no end.
+    // The names follow one another up to the first resource; they are read through a
+    // window that reaches no further, so that neither is each name a read of its own nor
+    // are the pictures after them read.
+    const uint64_t at = in_.offset();
+    const uint64_t first = FirstResourceOffset();
+    in_ = ByteReader(*source_, first > at ? std::min(first - at, kNamesWindow) : 0);
+    in_.seek(at);
     const uint64_t end = namesTableOffset_ > in_.offset() ? namesTableOffset_ : UINT64_MAX;
     bool moduleNameFirst = namesTableOffset_ == in_.offset();
     uint8_t length = in_.u8();
@@ -249,6 +257,18 @@ void T16BitReader::ReadNames()
         length = in_.u8();
         ExpectRead();
     }
+}
+
+uint64_t T16BitReader::FirstResourceOffset() const
+{
+    uint64_t first = source_->size();
+    for (const auto* table : { &iconEntries_, &groupEntries_ }) {
+        if (!*table)
+            continue;
+        for (const TResourceEntry& entry : **table)
+            first = std::min(first, inBytes(entry.Offset, alignShift_).value_or(first));
+    }
+    return first;
 }
 
 QString T16BitReader::GeneratedName(int index) const

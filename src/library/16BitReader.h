@@ -65,6 +65,8 @@ private:
     // Throws unless the first `used` bytes of the place (all of it when shorter) are in the file.
     void RequireInFile(const ByteRange& place, uint64_t used) const;
     QString GeneratedName(int index) const;
+    // Where the first icon or group resource starts; the file's size when there is none.
+    uint64_t FirstResourceOffset() const;
 
     // Throws when the last reads ran past the end of the file.
     void ExpectRead() const;

@@ -86,8 +86,9 @@ struct FileIdentity {
 // keeps serving its old bytes. Before each read the file is checked for being the one
 // that was opened (its identity above): a file cut short, or written over in place, since
 // gives nullopt from then on, never other bytes served as the old ones, and never a
-// signal. Small reads are served from one cached block, so walking a directory entry by
-// entry costs few system calls.
+// signal. Each read reads exactly what it asks for: readers ask for whole structures, and
+// a reader that walks a table reads it through a cursor's own window (ByteReader), so no
+// cache shared by every reader of the file throws out what another reader still needs.
 class FileSource : public ByteSource {
 public:
     // nullptr when the name is not a regular file that can be opened for reading.
@@ -100,25 +101,26 @@ public:
     std::optional<QByteArray> read(uint64_t offset, uint64_t count) const override;
     QString name() const override { return fileName_; }
 
+    // What was read from the file so far: the reads and their bytes.
+    struct Reads {
+        uint64_t count = 0;
+        uint64_t bytes = 0;
+    };
+    Reads reads() const;
+
 private:
     FileSource(int descriptor, const FileIdentity& identity, QString fileName);
     bool readInto(char* into, uint64_t offset, uint64_t count) const;
-    std::optional<QByteArray> readThroughBlock(uint64_t offset, uint64_t count) const;
     // Whether the file is still the one opened; once it is not, it never is again.
-    // unchanged() is called with the lock held.
-    bool unchanged() const;
     bool stillTheFileOpened() const;
-
-    static constexpr uint64_t kBlockSize = 64 * 1024;
 
     int descriptor_ = -1;
     FileIdentity identity_;
     uint64_t size_ = 0;
     QString fileName_;
-    mutable bool changed_ = false; // guarded by cacheLock_
-    mutable std::mutex cacheLock_;
-    mutable QByteArray block_;
-    mutable uint64_t blockAt_ = 0;
+    mutable std::mutex lock_;
+    mutable bool changed_ = false; // guarded by lock_
+    mutable Reads reads_; // guarded by lock_
 };
 
 // The source for a file name: a regular file held open. Throws EFOpenError "Cannot open
