@@ -36,7 +36,8 @@ public:
     // error and stays as it was.
     void Add(std::unique_ptr<TIconImage> image);
     // The image at the index, or nullptr for a negative index or one at or beyond Count.
-    TIconImage* Get(int index) const;
+    TIconImage* Get(int index);
+    const TIconImage* Get(int index) const;
     // Removes and frees; an index outside the list changes nothing. Capacity stays.
     void Delete(int index) { Remove(index); }
     // Removes and hands the image back (nullptr for an index outside the list);

@@ -10,9 +10,11 @@ namespace emblo {
 namespace {
 
     using Bitmaps = PictureHeaderRules::Bitmaps;
-    constexpr PictureHeaderRules kDecoder { Bitmaps::Info, false, 2048 };
-    constexpr PictureHeaderRules kLister { Bitmaps::InfoOrCore, true, INT32_MAX };
-    constexpr PictureHeaderRules kBmpFile { Bitmaps::InfoOrCore, true, INT32_MAX, false };
+    constexpr PictureHeaderRules kDecoder { .bitmaps = Bitmaps::Info, .maxSide = 2048 };
+    constexpr PictureHeaderRules kLister { .bitmaps = Bitmaps::InfoOrCore, .flippedHeight = true };
+    constexpr PictureHeaderRules kBmpFile {
+        .bitmaps = Bitmaps::InfoOrCore, .flippedHeight = true, .maskRows = false
+    };
 
     QByteArray pngHead(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t colorType = 6,
         uint32_t length = 13, const char* type = "IHDR")
