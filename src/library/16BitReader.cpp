@@ -216,9 +216,9 @@ void T16BitReader::ReadTypeInfo(uint16_t typeId)
         return;
     }
     // Checked as a whole, and read in one piece, before anything is allocated.
-    if (!in_.has(in_.offset(), kEntrySize * count))
-        throw EICLReadError(QStringLiteral("The resource table of %1 is cut short.").arg(FileName));
-    in_.need(kEntrySize * count);
+    if (!in_.need(kEntrySize * count))
+        throw EICLReadError(
+            QStringLiteral("The resource table of %1 is cut short: %2.").arg(FileName, in_.error()));
     std::vector<TResourceEntry> entries(count);
     for (TResourceEntry& entry : entries)
         entry = TResourceEntry::Read(in_);
@@ -271,6 +271,13 @@ uint64_t T16BitReader::FirstResourceOffset() const
     return first;
 }
 
+void T16BitReader::ThrowBeyondTheEnd(uint64_t offset, uint64_t count) const
+{
+    const uint64_t end = count > UINT64_MAX - offset ? UINT64_MAX : offset + count;
+    throw EICLReadError(QStringLiteral("A resource of %1 lies beyond the end of the file: %2.")
+                            .arg(FileName, endOfDataText(source_->size(), offset, end)));
+}
+
 QString T16BitReader::GeneratedName(int index) const
 {
     return QStringLiteral("%1 %2").arg(baseName_).arg(index + 1, 3, 10, QLatin1Char('0'));
@@ -281,9 +288,13 @@ ByteRange T16BitReader::PlaceOf(int index, Kind kind)
     const TResourceEntry& entry = (kind == Kind::Group ? *groupEntries_ : *iconEntries_)[size_t(index)];
     const auto offset = inBytes(entry.Offset, alignShift_);
     const auto length = inBytes(entry.Length, alignShift_);
-    if (!offset || !length || *offset > source_->size())
-        throw EICLReadError(
-            QStringLiteral("A resource of %1 lies beyond the end of the file.").arg(FileName));
+    if (!offset || !length)
+        throw EICLReadError(QStringLiteral("A resource of %1 lies beyond the end of the file: its offset and "
+                                           "length count units of 2^%2 bytes, more than any file holds.")
+                                .arg(FileName)
+                                .arg(alignShift_));
+    if (*offset > source_->size())
+        ThrowBeyondTheEnd(*offset, *length);
     if (!bytesNamed_.spend(std::min(*length, source_->size() - *offset)))
         throw EICLReadError(
             QStringLiteral("The icon groups of %1 name its resources more often than its size allows.")
@@ -296,8 +307,7 @@ void T16BitReader::RequireInFile(const ByteRange& place, uint64_t used) const
     // A resource's length counts its alignment fill, which the last one of a file may
     // lack; only the bytes it uses must be there.
     if (!in_.has(place.offset, std::min(place.size, used)))
-        throw EICLReadError(
-            QStringLiteral("A resource of %1 lies beyond the end of the file.").arg(FileName));
+        ThrowBeyondTheEnd(place.offset, std::min(place.size, used));
 }
 
 std::unique_ptr<TICL16Icon> T16BitReader::LoadGroup(int index)

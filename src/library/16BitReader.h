@@ -65,6 +65,8 @@ private:
     // Throws unless the first `used` bytes of the place (all of it when shorter) are in the file.
     void RequireInFile(const ByteRange& place, uint64_t used) const;
     QString GeneratedName(int index) const;
+    // Throws why [offset, offset + count) is not in the file, giving both.
+    [[noreturn]] void ThrowBeyondTheEnd(uint64_t offset, uint64_t count) const;
     // Where the first icon or group resource starts; the file's size when there is none.
     uint64_t FirstResourceOffset() const;
 

@@ -36,15 +36,20 @@ ByteReader::ByteReader(const ByteSource& source, uint64_t windowSize)
 {
 }
 
+QString endOfDataText(uint64_t dataEnd, uint64_t from, uint64_t to)
+{
+    return QStringLiteral("unexpected end of data at offset %1 while reading [%2, %3)")
+        .arg(hex(dataEnd), hex(from), hex(to));
+}
+
 QString ByteReader::error() const
 {
     if (!failure_)
         return {};
-    const QString range = QStringLiteral("[%1, %2)").arg(hex(failure_->from), hex(failure_->to));
     if (failure_->changed)
-        return QStringLiteral("the file changed after it was opened, while reading %1").arg(range);
-    return QStringLiteral("unexpected end of data at offset %1 while reading %2")
-        .arg(hex(failure_->dataEnd), range);
+        return QStringLiteral("the file changed after it was opened, while reading [%1, %2)")
+            .arg(hex(failure_->from), hex(failure_->to));
+    return endOfDataText(failure_->dataEnd, failure_->from, failure_->to);
 }
 
 bool ByteReader::has(uint64_t offset, uint64_t count) const

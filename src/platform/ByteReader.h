@@ -104,6 +104,10 @@ private:
     std::optional<Failure> failure_;
 };
 
+// "unexpected end of data at offset 0x40 while reading [0x3c, 0x44)": how every reader
+// says that the data ended at dataEnd inside the range [from, to) it needed.
+QString endOfDataText(uint64_t dataEnd, uint64_t from, uint64_t to);
+
 // The array's bytes as a span; valid while the array lives unchanged.
 inline std::span<const std::byte> byteSpan(const QByteArray& bytes)
 {

@@ -411,19 +411,33 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Table, HostileNe,
-        testing::Values(NeCase { "ne/shift_16.icl", "A resource of %1 lies beyond the end of the file." },
-            NeCase { "ne/shift_31.icl", "A resource of %1 lies beyond the end of the file." },
-            NeCase { "ne/shift_255.icl", "A resource of %1 lies beyond the end of the file." },
+        testing::Values(
+            NeCase { "ne/shift_16.icl",
+                "A resource of %1 lies beyond the end of the file: unexpected end of data at offset "
+                "0x170 while reading [0x150000, 0x170000)." },
+            NeCase { "ne/shift_31.icl",
+                "A resource of %1 lies beyond the end of the file: unexpected end of data at offset 0x170 "
+                "while "
+                "reading [0xa80000000, 0xb80000000)." },
+            NeCase { "ne/shift_255.icl",
+                "A resource of %1 lies beyond the end of the file: its offset and length count units of "
+                "2^255 "
+                "bytes, more than any file holds." },
             NeCase { "ne/type_table_unterminated.icl",
                 "The file %1 ends inside its header or resources: unexpected end of data at offset 0xaa "
                 "while "
                 "reading [0xaa, 0xac)." },
-            NeCase { "ne/count_past_table.icl", "The resource table of %1 is cut short." },
+            NeCase { "ne/count_past_table.icl",
+                "The resource table of %1 is cut short: unexpected end of data at offset 0xb4 while reading "
+                "[0x8a, 0xc007e)." },
             NeCase { "ne/name_past_end.icl",
                 "The file %1 ends inside its header or resources: unexpected end of data at offset 0x170 "
                 "while "
                 "reading [0xb1, 0x179)." },
-            NeCase { "ne/offset_past_end.icl", "A resource of %1 lies beyond the end of the file." },
+            NeCase { "ne/offset_past_end.icl",
+                "A resource of %1 lies beyond the end of the file: unexpected end of data at offset 0x100 "
+                "while "
+                "reading [0x150, 0x170)." },
             NeCase { "ne/group_names_missing_icon.icl", "Icon Resource Not Found" },
             NeCase { "ne/header_offset_below_60.icl", "Invalid Windows 16 Offset" },
             NeCase { "ne/no_ne_signature.icl", "Invalid Windows 16 Header" },
