@@ -40,9 +40,10 @@ namespace {
         } catch (const EResourceOveruse&) {
             throw;
         } catch (const EReadError&) {
+            const QString where = whereCutShort(readIcoDirectory(*source), source->size());
             throw Exception(
-                QStringLiteral("%1 is cut short: its directory names pictures beyond the end of the file.")
-                    .arg(path));
+                QStringLiteral("%1 is cut short: its directory names pictures beyond the end of the file%2.")
+                    .arg(path, where.isEmpty() ? QString() : QStringLiteral(": ") + where));
         }
         QString name = iconNameOf(path);
         if (name.isEmpty())

@@ -76,6 +76,19 @@ IcoDirectory readIcoDirectory(const ByteSource& source, const IcoDirectoryRules&
     return readIcoDirectory(in, rules);
 }
 
+QString whereCutShort(const IcoDirectory& directory, uint64_t fileSize)
+{
+    if (!directory.error.isEmpty())
+        return directory.error;
+    for (const TIconDirEntry& entry : directory.entries) {
+        const uint64_t from = entry.ImageOffset;
+        const uint64_t to = from + entry.Info.BytesInRes; // 32-bit fields: no overflow
+        if (to > fileSize)
+            return endOfDataText(fileSize, from, to);
+    }
+    return {};
+}
+
 std::optional<std::span<const std::byte>> icoPicture(
     std::span<const std::byte> file, const TIconDirEntry& entry)
 {

@@ -59,6 +59,11 @@ GroupDirectory readGroupDirectory(ByteReader& in, const IcoDirectoryRules& rules
 IcoDirectory readIcoDirectory(std::span<const std::byte> bytes, const IcoDirectoryRules& rules = {});
 IcoDirectory readIcoDirectory(const ByteSource& source, const IcoDirectoryRules& rules = {});
 
+// Where a directory read from a file of fileSize bytes fails to fit it: the error of a
+// directory cut short, or the range of the first picture that lies beyond the end, in
+// the words of a cursor's error; empty when everything is there.
+QString whereCutShort(const IcoDirectory& directory, uint64_t fileSize);
+
 // The entry's picture bytes, counted from the header's start; nullopt when they lie
 // beyond the bytes.
 std::optional<std::span<const std::byte>> icoPicture(

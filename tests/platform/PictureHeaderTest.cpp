@@ -196,6 +196,34 @@ namespace {
         EXPECT_EQ(readIcoDirectory(byteSpan(ico.left(5))).status, IcoDirectory::Status::HeaderCutShort);
     }
 
+    // A cut-short file is told by offset: where the data ended and what was being read.
+    TEST(IcoDirectory, ACutShortFileSaysWhereItEndedAndWhatWasRead)
+    {
+        const QByteArray ico
+            = test::icoFile({ { test::solidDib(2, 2), 2, 2 }, { test::solidDib(3, 3), 3, 3 } });
+        const IcoDirectory whole = readIcoDirectory(byteSpan(ico));
+        const uint64_t second = whole.entries[1].ImageOffset;
+        const struct {
+            const char* what;
+            qsizetype size;
+            QString where;
+        } cases[] = {
+            { "everything there", ico.size(), QString() },
+            { "inside the second entry's size field", 6 + 16 + 10,
+                QStringLiteral("unexpected end of data at offset 0x20 while reading [0x1e, 0x22)") },
+            { "inside the second picture", qsizetype(second) + 3,
+                QStringLiteral("unexpected end of data at offset 0x%1 while reading [0x%2, 0x%3)")
+                    .arg(second + 3, 0, 16)
+                    .arg(second, 0, 16)
+                    .arg(second + whole.entries[1].Info.BytesInRes, 0, 16) },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QByteArray bytes = ico.left(c.size);
+            EXPECT_EQ(whereCutShort(readIcoDirectory(byteSpan(bytes)), uint64_t(bytes.size())), c.where);
+        }
+    }
+
     TEST(IcoDirectory, HeaderRulesAreTheCallersChoice)
     {
         const struct {
