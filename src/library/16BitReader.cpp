@@ -238,8 +238,8 @@ void T16BitReader::ReadNames()
     // at that table (an .icl serves both with one), its first name is the module's. An
     // offset that wrapped round and points back into the resource table gives no end.
     // The names follow one another up to the first resource; they are read through a
-    // window that reaches no further, so that neither is each name a read of its own nor
-    // are the pictures after them read.
+    // window no larger than that area, so that each name is not a read of its own, and
+    // the pictures after them are not read in its stead.
     const uint64_t at = in_.offset();
     const uint64_t first = FirstResourceOffset();
     in_ = ByteReader(*source_, first > at ? std::min(first - at, kNamesWindow) : 0);

@@ -24,13 +24,15 @@ DosHeader readDosHeader(const ByteSource& source)
     in.seek(kNewHeaderField);
     header.newHeaderOffset = in.u32();
     header.hasNewHeaderOffset = in.ok();
-    in.seek(header.newHeaderOffset);
-    const uint16_t signature = in.u16();
-    if (!in.ok()) {
+    if (!in.ok() || !in.has(header.newHeaderOffset, 2)) {
         header.kind = DosHeader::Kind::CutShort;
-        header.error = in.error();
+        header.error = in.ok()
+            ? endOfDataText(in.size(), header.newHeaderOffset, uint64_t(header.newHeaderOffset) + 2)
+            : in.error();
         return header;
     }
+    in.seek(header.newHeaderOffset);
+    const uint16_t signature = in.u16();
     header.kind = signature == kPe ? DosHeader::Kind::Pe
         : signature == kNe         ? DosHeader::Kind::Ne
                                    : DosHeader::Kind::Other;
