@@ -22,6 +22,7 @@ namespace {
     constexpr uint16_t kRtGroupIcon = 14;
     constexpr int kExtensionCut = 30;
     constexpr uint64_t kNamesWindow = 4096;
+    constexpr uint64_t kGroupsWindow = 4096;
 
     // Offsets and lengths count units of 2^shift bytes. Worked out in 64 bits; a shift
     // so large that no file could reach the result gives nullopt.
@@ -59,6 +60,7 @@ T16BitReader::T16BitReader(QString fileName, std::shared_ptr<const ByteSource> s
     : TICLReader(std::move(fileName))
     , source_(std::move(source))
     , in_(*source_, 0)
+    , groups_(*source_, kGroupsWindow)
     , baseName_(baseNameOf(FileName))
 {
 }
@@ -87,6 +89,7 @@ bool T16BitReader::Load()
         errorMessage_.clear();
         bytesNamed_ = HandOutBudget(source_->size());
         in_ = ByteReader(*source_, 0);
+        groups_ = ByteReader(*source_, kGroupsWindow);
         ReadModuleHeader();
         ReadResourceTable();
         // Decided once, before any icon is built.
@@ -315,11 +318,11 @@ std::unique_ptr<TICL16Icon> T16BitReader::LoadGroup(int index)
     auto icon = std::make_unique<TICL16Icon>();
     const ByteRange place = PlaceOf(index, Kind::Group);
     RequireInFile(place, TIconHeader::Size);
-    // Read exactly, the header and then its entries: not the alignment fill after them,
-    // which in a large library is most of each group's resource.
-    ByteReader group
-        = ByteReader(*source_, 0).sub(place.offset, std::min(place.size, source_->size() - place.offset));
+    // Groups lie one after another, so their directories are read a window at a time,
+    // with their alignment fill but not the pictures, which lie after them.
+    ByteReader group = groups_.sub(place.offset, std::min(place.size, source_->size() - place.offset));
     const GroupDirectory directory = readGroupDirectory(group);
+    groups_.adoptWindow(group);
     using Status = GroupDirectory::Status;
     // A group whose header is not an icon's is still listed, without images.
     if (directory.status == Status::NotIcon)

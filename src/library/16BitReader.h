@@ -76,6 +76,7 @@ private:
     std::shared_ptr<const ByteSource> source_;
     std::optional<DosHeader> dos_;
     ByteReader in_;
+    ByteReader groups_; // reads the group directories, which follow one another
     QString baseName_;
     uint16_t alignShift_ = 0;
     uint32_t headerOffset_ = 0;

@@ -103,7 +103,9 @@ const std::byte* ByteReader::fetch(uint64_t at, uint64_t count)
         return memory_.data() + (at - memoryAt_);
     if (!source_)
         return nullptr;
-    const uint64_t length = std::min(std::max(count, windowSize_), end_ - at);
+    // A window may reach past the view (never past the source): the bytes after it are
+    // what a walk through neighbouring sub-views reads next.
+    const uint64_t length = std::min(std::max(count, windowSize_), source_->size() - at);
     std::optional<QByteArray> bytes = source_->read(at, length);
     if (!bytes)
         return nullptr;
@@ -216,6 +218,15 @@ std::span<const std::byte> ByteReader::all()
         return {};
     }
     return { p, static_cast<size_t>(size()) };
+}
+
+void ByteReader::adoptWindow(const ByteReader& other)
+{
+    if (!source_ || other.source_ != source_ || other.window_.isEmpty())
+        return;
+    window_ = other.window_;
+    memory_ = other.memory_;
+    memoryAt_ = other.memoryAt_;
 }
 
 ByteReader ByteReader::sub(uint64_t from, uint64_t count) const

@@ -86,6 +86,10 @@ public:
     // the same source and window; a failed cursor (ok() false, no bytes) when the range
     // is out of bounds.
     ByteReader sub(uint64_t from, uint64_t count) const;
+    // Takes over the window of a sub-view of this cursor, so that a walk that reads its
+    // structures through sub-views one after another reads the source a window at a
+    // time, not a structure at a time.
+    void adoptWindow(const ByteReader& other);
 
 private:
     bool take(uint64_t count, const std::byte*& where);

@@ -118,6 +118,27 @@ namespace {
         EXPECT_EQ(source.reads, 1); // refused before anything is read
     }
 
+    // Structures read one after another through sub-views share one window when the walk
+    // takes it over from each: one read of the source serves them all.
+    TEST(ByteReaderOverSource, NeighbouringSubViewsReadThroughTheWindowTheWalkKeeps)
+    {
+        const QByteArray bytes = countingBytes();
+        const WindowedSource source(bytes);
+        ByteReader walk(source, 1024);
+        for (uint64_t at = 100; at < 900; at += 40) {
+            ByteReader part = walk.sub(at, 20);
+            EXPECT_EQ(part.copy(20), bytes.mid(qsizetype(at), 20));
+            walk.adoptWindow(part);
+        }
+        EXPECT_EQ(source.reads, 1);
+        // Without it, each view reads for itself.
+        const WindowedSource again(bytes);
+        ByteReader alone(again, 1024);
+        for (uint64_t at = 100; at < 900; at += 40)
+            alone.sub(at, 20).u32();
+        EXPECT_EQ(again.reads, 20);
+    }
+
     // Offsets of a sub-view count from its start; its errors name the source's offsets.
     TEST(ByteReaderOverSource, ASubViewReadsItsRangeAndSaysWhereInTheSourceItEnded)
     {
