@@ -3,8 +3,8 @@
 #include "icons/PictureFacts.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
+#include "platform/ByteWriter.h"
 #include "platform/IcoDirectory.h"
-#include "platform/Streams.h"
 
 namespace emblo {
 
@@ -29,19 +29,21 @@ namespace {
     Embedded readEmbedded(
         const std::shared_ptr<const ByteSource>& source, uint64_t start, uint64_t size, const QString& what)
     {
-        const IcoDirectoryRules rules { .cursors = true };
-        const QByteArray head
-            = readOrThrow(*source, start, std::min<uint64_t>(size, TIconHeader::Size), what);
-        const IcoDirectory header = readIcoDirectory(byteSpan(head), rules);
-        if (header.status == IcoDirectory::Status::NotIcon
-            || header.status == IcoDirectory::Status::HeaderCutShort)
+        const ByteReader file(*source);
+        // A frame of an animated cursor may be an icon file as well as a cursor file.
+        const auto directoryOf = [&](uint16_t imageType) {
+            ByteReader in = file.sub(start, size);
+            return readIcoDirectory(in, { .imageType = imageType });
+        };
+        IcoDirectory directory = directoryOf(2);
+        if (directory.status == IcoDirectory::Status::NotIcon)
+            directory = directoryOf(1);
+        if (directory.status == IcoDirectory::Status::NotIcon
+            || directory.status == IcoDirectory::Status::HeaderCutShort)
             throw Exception(QStringLiteral("%1 is neither a cursor nor an icon.").arg(what));
-        const uint64_t directorySize = IcoDirectory::bytesFor(header.header.Count);
-        if (directorySize > size)
-            throw Exception(
-                QStringLiteral("%1 is cut short: its directory ends beyond its bytes.").arg(what));
-        const IcoDirectory directory
-            = readIcoDirectory(byteSpan(readOrThrow(*source, start, directorySize, what)), rules);
+        if (directory.status == IcoDirectory::Status::EntriesCutShort)
+            throw Exception(QStringLiteral("%1 is cut short: its directory ends beyond its bytes (%2).")
+                                .arg(what, directory.error));
         Embedded embedded { std::make_unique<TAdvancedIcon>(), {}, directory.header.ImageType == 2 };
         for (const TIconDirEntry& entry : directory.entries) {
             if (uint64_t(entry.ImageOffset) + entry.Info.BytesInRes > size)
@@ -141,8 +143,8 @@ IconFile readAniFile(const QString& path, const std::shared_ptr<const ByteSource
 QByteArray curFileBytes(const TAdvancedIcon& cursor, const std::vector<QPoint>& hotspots)
 {
     const TIconImageList& images = cursor.Images();
-    TMemoryStream stream;
-    TIconHeader { 0, 2, images.Count() }.Write(stream);
+    ByteWriter out;
+    TIconHeader { .ImageType = 2, .Count = images.Count() }.Write(out);
     uint32_t offset = uint32_t(TIconHeader::Size + TIconDirEntry::Size * images.Count());
     for (uint16_t i = 0; i < images.Count(); ++i) {
         TIconImageInfo info = images.Get(i)->Info();
@@ -152,12 +154,12 @@ QByteArray curFileBytes(const TAdvancedIcon& cursor, const std::vector<QPoint>& 
         const QPoint hotspot = i < hotspots.size() ? hotspots[i] : QPoint();
         info.Planes = uint16_t(hotspot.x());
         info.BitCount = uint16_t(hotspot.y());
-        TIconDirEntry { info, offset }.Write(stream);
+        TIconDirEntry { info, offset }.Write(out);
         offset += info.BytesInRes;
     }
     for (uint16_t i = 0; i < images.Count(); ++i)
-        images.Get(i)->SaveToStream(stream);
-    return stream.Bytes();
+        out.bytes(images.Get(i)->Data());
+    return out.take();
 }
 
 } // namespace emblo

@@ -30,7 +30,7 @@ IconFile readIcnsFile(const QString& path, const ByteSource& source)
                             .arg(path)
                             .arg(source.size() >> 20)
                             .arg(MaxWholeFileBytes >> 20));
-    const std::optional<QByteArray> bytes = source.readAll();
+    const std::optional<QByteArray> bytes = source.read(0, source.size());
     if (!bytes)
         throw Exception(QStringLiteral("%1 could not be read.").arg(path));
     ByteReader reader(*bytes);

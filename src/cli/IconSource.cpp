@@ -5,13 +5,12 @@
 
 #include "library/16BitReader.h"
 #include "library/32BitReader.h"
-#include "library/IconLibrary.h"
+#include "library/OpenModule.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
 #include "platform/IcnsFile.h"
 #include "platform/IcoDirectory.h"
 #include "platform/IconTypes.h"
-#include "platform/Streams.h"
 
 #include <QFileInfo>
 
@@ -22,8 +21,9 @@ namespace {
     // The header alone tells; the entries are read with the icon.
     IcoDirectory headerOf(const ByteSource& source)
     {
-        const QByteArray header = source.read(0, TIconHeader::Size).value_or(QByteArray());
-        return readIcoDirectory(byteSpan(header));
+        ByteReader header
+            = ByteReader(source, 0).sub(0, std::min<uint64_t>(source.size(), TIconHeader::Size));
+        return readIcoDirectory(header);
     }
 
     bool hasIconHeader(const IcoDirectory& header)
@@ -32,17 +32,20 @@ namespace {
             && header.status != IcoDirectory::Status::HeaderCutShort;
     }
 
-    IconFile readIco(const QString& path, const ByteSource& source)
+    IconFile readIco(const QString& path, const std::shared_ptr<const ByteSource>& source)
     {
         auto icon = std::make_unique<TAdvancedIcon>();
         try {
-            icon->LoadFromIco(source, path);
+            // The pictures stay in the file until used, as a module's do: a list reads
+            // their headers only.
+            icon->LoadFromIcoInPlace(source, path);
         } catch (const EResourceOveruse&) {
             throw;
         } catch (const EReadError&) {
+            const QString where = whereCutShort(readIcoDirectory(*source), source->size());
             throw Exception(
-                QStringLiteral("%1 is cut short: its directory names pictures beyond the end of the file.")
-                    .arg(path));
+                QStringLiteral("%1 is cut short: its directory names pictures beyond the end of the file%2.")
+                    .arg(path, where.isEmpty() ? QString() : QStringLiteral(": ") + where));
         }
         QString name = iconNameOf(path);
         if (name.isEmpty())
@@ -67,9 +70,8 @@ namespace {
         }
     }
 
-    IconFile read32Bit(const QString& path, std::shared_ptr<const ByteSource> source)
+    IconFile read32Bit(const QString& path, T32BitReader& reader)
     {
-        T32BitReader reader(path, std::move(source));
         reader.SkipBrokenGroups = true;
         reader.EveryLanguage = true;
         reader.ReadCursors = true;
@@ -83,9 +85,9 @@ namespace {
         return file;
     }
 
-    IconFile read16Bit(const QString& path, const std::shared_ptr<const ByteSource>& source)
+    IconFile read16Bit(
+        const QString& path, T16BitReader& reader, const std::shared_ptr<const ByteSource>& source)
     {
-        T16BitReader reader(path, source);
         if (reader.Load())
             return { path, FileKind::Ne, std::move(reader.Icons), {}, {} };
         // A module without icons is a module all the same, and lists as one.
@@ -127,13 +129,15 @@ QString iconNameOf(const QString& path)
 IconFile readIconFile(const QString& path)
 {
     const std::shared_ptr<const ByteSource> source = openInputFile(path);
-    bool is32Bit = false;
     IconFile file;
     const IcoDirectory header = headerOf(*source);
-    if (IsModuleFile(*source, is32Bit))
-        file = is32Bit ? read32Bit(path, source) : read16Bit(path, source);
+    const OpenedModule module = openModule(path, source);
+    if (module.pe)
+        file = read32Bit(path, *module.pe);
+    else if (module.ne)
+        file = read16Bit(path, *module.ne, source);
     else if (hasIconHeader(header))
-        file = readIco(path, *source);
+        file = readIco(path, source);
     else if (looksLikeIcns(source->read(0, 4).value_or(QByteArray())))
         file = readIcnsFile(path, *source);
     else if (header.isCursor())

@@ -1,6 +1,8 @@
 #include "editor/EditorIcoWriter.h"
 
 #include "editor/IconComposer.h"
+#include "platform/ByteWriter.h"
+#include "platform/IconTypes.h"
 #include "platform/Streams.h"
 #include "shared/IconDib.h"
 
@@ -8,20 +10,19 @@ namespace emblo {
 
 namespace {
 
-    constexpr int kFileHeaderSize = 6 + 16;
+    constexpr uint32_t kFileHeaderSize = TIconHeader::Size + TIconDirEntry::Size;
 
-    void writeFileHeader(TStream& out, const ComposedIcon& icon, int bits, int bytesInRes)
+    QByteArray fileHeader(const ComposedIcon& icon, int bits, int bytesInRes)
     {
-        out.WriteU16(0); // Reserved
-        out.WriteU16(1); // ImageType: icon
-        out.WriteU16(1); // Count
-        out.WriteU8(uint8_t(icon.Width() & 0xFF));
-        out.WriteU8(uint8_t(icon.Height() & 0xFF));
-        out.WriteU16(uint16_t(1 * bits)); // planes x bits per pixel: ColorCount, Reserved 0
-        out.WriteU16(0); // Planes
-        out.WriteU16(0); // BitCount
-        out.WriteU32(uint32_t(bytesInRes));
-        out.WriteU32(kFileHeaderSize);
+        ByteWriter out;
+        TIconHeader { .Count = 1 }.Write(out);
+        // ColorCount holds planes x bits per pixel; Planes and BitCount stay 0.
+        const TIconImageInfo info { .Width = uint8_t(icon.Width() & 0xFF),
+            .Height = uint8_t(icon.Height() & 0xFF),
+            .ColorCount = uint8_t(1 * bits),
+            .BytesInRes = uint32_t(bytesInRes) };
+        TIconDirEntry { info, kFileHeaderSize }.Write(out);
+        return out.take();
     }
 
     void saveIcon(TStream& out, const ComposedIcon& icon, int bits)
@@ -32,7 +33,7 @@ namespace {
             = bits == 8 ? IndexTo256Colors(icon.Color.Image()) : IndexTo16Colors(icon.Color.Image());
         const QByteArray picture = PaletteIconDib(pixels, icon.Width(), icon.Height(), bits,
             [&icon](int x, int y) { return icon.Transparent(x, y); });
-        writeFileHeader(out, icon, bits, int(picture.size()));
+        out.WriteBytes(fileHeader(icon, bits, int(picture.size())));
         out.WriteBytes(picture);
     }
 

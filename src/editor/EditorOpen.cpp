@@ -64,7 +64,8 @@ namespace {
     IconHandle decodeChosenImage(const QByteArray& bytes, int displayBitsPerPixel)
     {
         // As the desktop's icon loader: Reserved is not looked at, and type 0 passes too.
-        const IcoDirectory directory = readIcoDirectory(byteSpan(bytes), { true, true });
+        const IcoDirectory directory
+            = readIcoDirectory(byteSpan(bytes), { .anyReserved = true, .typeZero = true });
         if (directory.status == IcoDirectory::Status::NotIcon)
             invalidIcon();
         if (directory.status != IcoDirectory::Status::Read)

@@ -2,6 +2,8 @@
 
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
+#include "platform/ByteWriter.h"
+#include "platform/HandOutBudget.h"
 #include "platform/IcoDirectory.h"
 #include "platform/Streams.h"
 
@@ -26,16 +28,6 @@ void TAdvancedIcon::Assign(const TAdvancedIcon& source)
         images_.Add(std::move(copy));
 }
 
-bool TAdvancedIcon::ReadHeader(TStream& stream, uint16_t& count)
-{
-    const TIconHeader header = TIconHeader::Read(stream);
-    if (!header.IsIcon())
-        return false;
-    count = header.Count;
-    ReserveSlots(count, stream.Remaining());
-    return true;
-}
-
 void TAdvancedIcon::ReserveSlots(uint16_t count, int64_t bytesLeft)
 {
     // No more slots than the rest of the bytes has entries for (14 bytes each at the
@@ -52,6 +44,18 @@ bool TAdvancedIcon::LoadFromFile(const QString& fileName)
 
 bool TAdvancedIcon::LoadFromIco(const ByteSource& source, const QString& fileName)
 {
+    return ReadIco(source, fileName, nullptr);
+}
+
+bool TAdvancedIcon::LoadFromIcoInPlace(
+    const std::shared_ptr<const ByteSource>& source, const QString& fileName)
+{
+    return ReadIco(*source, fileName, source);
+}
+
+bool TAdvancedIcon::ReadIco(
+    const ByteSource& source, const QString& fileName, const std::shared_ptr<const ByteSource>& keptIn)
+{
     images_.Clear();
     const auto readError = [] { return EReadError(QStringLiteral("Stream read error")); };
     const IcoDirectory directory = readIcoDirectory(source);
@@ -60,26 +64,30 @@ bool TAdvancedIcon::LoadFromIco(const ByteSource& source, const QString& fileNam
     if (directory.status == IcoDirectory::Status::NotIcon)
         return false;
     ReserveSlots(directory.header.Count, int64_t(source.size()) - TIconHeader::Size);
-    // Pictures may overlap, so entries could name one large picture thousands of times;
-    // the copies stop at a few times the file's size, which keeps the load linear.
-    const int64_t budget = kPictureBytesPerFileByte * int64_t(source.size()) + kPictureBytesSlack;
-    int64_t pictureBytes = 0;
+    HandOutBudget budget(source.size());
+    uint64_t pictureBytes = 0;
     for (const TIconDirEntry& entry : directory.entries) {
         if (!source.has(entry.ImageOffset, entry.Info.BytesInRes))
             throw readError();
-        pictureBytes += int64_t(entry.Info.BytesInRes);
-        if (pictureBytes > budget)
+        pictureBytes += entry.Info.BytesInRes;
+        if (!budget.spend(entry.Info.BytesInRes))
             throw EResourceOveruse(
                 QStringLiteral("The directory of %1 names its pictures more often than the "
                                "file's size allows.")
                     .arg(fileName));
+        if (keptIn) {
+            images_.Add(TFileIconImage::Create(
+                entry, ByteRange { keptIn, entry.ImageOffset, entry.Info.BytesInRes }));
+            continue;
+        }
         // The pictures are read into memory, so they are held to what a file read whole
         // may have: a sparse file claims gigabytes in a few blocks of disk.
-        if (uint64_t(pictureBytes) > MaxWholeFileBytes)
-            throw EResourceOveruse(QStringLiteral("The pictures of %1 add up to more than the %2 MB an icon file "
-                                                  "may hold.")
-                                       .arg(fileName)
-                                       .arg(MaxWholeFileBytes >> 20));
+        if (pictureBytes > MaxWholeFileBytes)
+            throw EResourceOveruse(
+                QStringLiteral("The pictures of %1 add up to more than the %2 MB an icon file "
+                               "may hold.")
+                    .arg(fileName)
+                    .arg(MaxWholeFileBytes >> 20));
         auto picture = source.read(entry.ImageOffset, entry.Info.BytesInRes);
         if (!picture)
             throw readError();
@@ -95,40 +103,52 @@ bool TAdvancedIcon::LoadFromResource(const ResourceModule& module, const Resourc
     std::optional<QByteArray> group = module.find(RT_GROUP_ICON, name);
     if (!group)
         throw EResNotFound(QStringLiteral("Resource %1 not found").arg(resourceNameText(name)));
-    TMemoryStream stream(std::move(*group));
-    uint16_t count = 0;
-    if (!ReadHeader(stream, count))
+    ByteReader in(*group);
+    const GroupDirectory directory = readGroupDirectory(in);
+    using Status = GroupDirectory::Status;
+    if (directory.status == Status::NotIcon)
         return false;
-    for (uint16_t i = 0; i < count; ++i)
-        images_.Add(TResourceIconImage::CreateFromResource(stream, module));
+    ReserveSlots(directory.header.Count, int64_t(group->size()) - TIconHeader::Size);
+    for (const TGroupIconDirEntry& entry : directory.entries)
+        images_.Add(TResourceIconImage::CreateFromResource(entry, module));
+    if (directory.status != Status::Read)
+        throw EReadError(QStringLiteral("The icon group %1 is cut short: %2.")
+                             .arg(resourceNameText(name), directory.error));
     return true;
+}
+
+QByteArray TAdvancedIcon::IcoBytes() const
+{
+    const uint16_t count = images_.Count();
+    ByteWriter out;
+    if (count == 0)
+        return {};
+    TIconHeader { .Count = count }.Write(out);
+    // The pictures follow the directory in its order, each at the offset its entry gives.
+    uint64_t offset = TIconHeader::Size + uint64_t(TIconDirEntry::Size) * count;
+    std::vector<QByteArray> pictures;
+    pictures.reserve(count);
+    for (uint16_t i = 0; i < count; ++i) {
+        const TIconImage* image = images_.Get(i);
+        pictures.push_back(image->HasData() ? image->Data() : QByteArray());
+        TIconDirEntry { image->Info(), uint32_t(offset) }.Write(out);
+        offset += uint64_t(pictures.back().size());
+    }
+    for (const QByteArray& picture : pictures)
+        out.bytes(picture);
+    return out.take();
 }
 
 void TAdvancedIcon::SaveToStream(TStream& stream) const
 {
-    const uint16_t count = images_.Count();
-    if (count == 0)
-        return;
-    const int64_t start = stream.Position();
-    TIconHeader { 0, 1, count }.Write(stream);
-    for (uint16_t i = 0; i < count; ++i)
-        TIconDirEntry { images_.Get(i)->Info(), 0 }.Write(stream);
-    for (uint16_t i = 0; i < count; ++i) {
-        const int64_t offset = stream.Position() - start;
-        stream.SetPosition(
-            start + TIconHeader::Size + TIconDirEntry::Size * int64_t(i) + TIconImageInfo::Size);
-        stream.WriteU32(uint32_t(offset));
-        stream.SetPosition(start + offset);
-        images_.Get(i)->SaveToStream(stream);
-    }
+    stream.WriteBytes(IcoBytes());
 }
 
 void TAdvancedIcon::SaveToFile(const QString& fileName) const
 {
-    TMemoryStream stream;
-    SaveToStream(stream);
-    if (stream.Size() > 0)
-        SaveBytesAtomically(fileName, stream.Bytes());
+    const QByteArray bytes = IcoBytes();
+    if (!bytes.isEmpty())
+        SaveBytesAtomically(fileName, bytes);
 }
 
 } // namespace emblo

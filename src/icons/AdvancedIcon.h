@@ -36,7 +36,8 @@ public:
     // error and stays as it was.
     void Add(std::unique_ptr<TIconImage> image);
     // The image at the index, or nullptr for a negative index or one at or beyond Count.
-    TIconImage* Get(int index) const;
+    TIconImage* Get(int index);
+    const TIconImage* Get(int index) const;
     // Removes and frees; an index outside the list changes nothing. Capacity stays.
     void Delete(int index) { Remove(index); }
     // Removes and hands the image back (nullptr for an index outside the list);
@@ -80,16 +81,6 @@ public:
     // longer be read throws EReadError and leaves the images as they were.
     virtual void Assign(const TAdvancedIcon& source);
 
-    // How many picture bytes a reader may copy per byte of its file (plus a fixed slack)
-    // before it gives up: honest files copy each picture once.
-    static constexpr int64_t kPictureBytesPerFileByte = 8;
-    static constexpr int64_t kPictureBytesSlack = 1 << 20;
-
-    // Reads a TIconHeader at the stream's position. False (count untouched) unless
-    // Reserved is 0 and ImageType 1; otherwise sets count and reserves that many slots
-    // (no more than the rest of the stream has entries for).
-    bool ReadHeader(TStream& stream, uint16_t& count);
-
     // Replaces the images by those of an .ico file. False for a file that is not an
     // icon (a cursor, say), leaving no images. Throws EFOpenError "Cannot open file %s";
     // an image cut short throws EReadError "Stream read error" and the images read
@@ -98,12 +89,19 @@ public:
     // The same from a source: reads the directory and the pictures it names, nothing
     // else. The file name is for messages only.
     bool LoadFromIco(const ByteSource& source, const QString& fileName);
+    // The same with each picture left in the file, which the images keep open, and read
+    // when it is used: listing an .ico reads its directory and picture headers only.
+    bool LoadFromIcoInPlace(const std::shared_ptr<const ByteSource>& source, const QString& fileName);
     // Appends the images of the module's icon group. False when the group's header is
     // not an icon's. Throws EResNotFound "Resource %s not found" for a missing group
-    // or icon resource; images read before the error stay.
+    // or icon resource, and EReadError for a group cut short; images read before the
+    // error stay.
     bool LoadFromResource(const ResourceModule& module, const ResourceName& name);
 
-    // Writes the icon in .ico form at the stream's position: nothing without images.
+    // The icon in .ico form: nothing without images. A picture that can no longer be
+    // read throws EReadError before anything is written.
+    QByteArray IcoBytes() const;
+    // Writes IcoBytes at the stream's position.
     void SaveToStream(TStream& stream) const;
     // Writes an .ico file, replacing any old one in one step; an icon without images
     // writes nothing and leaves an existing file. Throws EFCreateError
@@ -112,6 +110,9 @@ public:
 
 private:
     void ReserveSlots(uint16_t count, int64_t bytesLeft);
+    // LoadFromIco, with the pictures left in keptIn when it is set.
+    bool ReadIco(
+        const ByteSource& source, const QString& fileName, const std::shared_ptr<const ByteSource>& keptIn);
 
     TIconImageList images_;
 };

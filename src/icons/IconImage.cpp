@@ -49,6 +49,7 @@ void TIconImage::SetPicture(const TIconImageInfo& info, ByteRange place)
     info_.BytesInRes = uint32_t(place.size);
     data_.clear();
     place_ = std::move(place);
+    head_.reset();
 }
 
 QByteArray TIconImage::Data() const
@@ -73,7 +74,10 @@ QByteArray TIconImage::Head() const
 {
     if (!place_.source)
         return data_.left(qsizetype(kPictureHeaderBytes));
-    return place_.readStart(kPictureHeaderBytes).value_or(QByteArray());
+    // Kept once read: the size rule reads it as the image is made, and a list reads it again.
+    if (!head_)
+        head_ = place_.readStart(kPictureHeaderBytes);
+    return head_.value_or(QByteArray());
 }
 
 void TIconImage::ApplySizeRule()
@@ -198,20 +202,12 @@ void TIconImage::SaveToStream(TStream& stream) const
         stream.WriteBytes(Data());
 }
 
-std::unique_ptr<TFileIconImage> TFileIconImage::CreateFromStream(TStream& stream)
+std::unique_ptr<TFileIconImage> TFileIconImage::Create(const TIconDirEntry& entry, ByteRange place)
 {
-    const TIconDirEntry entry = TIconDirEntry::Read(stream);
-    const int64_t afterEntry = stream.Position();
-    QByteArray picture;
-    try {
-        stream.SetPosition(entry.ImageOffset);
-        picture = stream.ReadBytes(entry.Info.BytesInRes);
-    } catch (...) {
-        stream.SetPosition(afterEntry);
-        throw;
-    }
-    stream.SetPosition(afterEntry);
-    return Create(entry, std::move(picture));
+    std::unique_ptr<TFileIconImage> image(new TFileIconImage);
+    image->SetPicture(entry.Info, std::move(place));
+    image->ApplySizeRule();
+    return image;
 }
 
 std::unique_ptr<TFileIconImage> TFileIconImage::Create(const TIconDirEntry& entry, QByteArray picture)
@@ -223,9 +219,8 @@ std::unique_ptr<TFileIconImage> TFileIconImage::Create(const TIconDirEntry& entr
 }
 
 std::unique_ptr<TResourceIconImage> TResourceIconImage::CreateFromResource(
-    TStream& groupStream, const ResourceModule& module)
+    const TGroupIconDirEntry& entry, const ResourceModule& module)
 {
-    const TGroupIconDirEntry entry = TGroupIconDirEntry::Read(groupStream);
     // The picture stays where the module keeps it until it is used.
     std::optional<ByteRange> place = module.place(RT_ICON, ResourceName(entry.IconID));
     if (!place)

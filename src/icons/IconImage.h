@@ -99,20 +99,18 @@ private:
     TIconImageInfo info_;
     QByteArray data_; // the bytes, when they are in memory
     ByteRange place_; // where they lie, when they are kept in a file
+    mutable std::optional<QByteArray> head_; // Head() of a picture kept in its file
     mutable KeptHandle handle_;
     mutable KeptHandle reduced_;
 };
 
-// An image read from an .ico stream.
+// An image read from an .ico file.
 class TFileIconImage : public TIconImage {
 public:
-    // Reads the directory entry at the stream's position and the picture bytes it
-    // points to (offset counted from the stream's start), then leaves the stream just
-    // after the entry. Throws EReadError "Stream read error" when the entry or the
-    // picture lies beyond the end; the count is checked before anything is allocated.
-    static std::unique_ptr<TFileIconImage> CreateFromStream(TStream& stream);
     // An image of the entry and the picture bytes it points to, by the size rule.
     static std::unique_ptr<TFileIconImage> Create(const TIconDirEntry& entry, QByteArray picture);
+    // The same with the picture left where it lies in the file.
+    static std::unique_ptr<TFileIconImage> Create(const TIconDirEntry& entry, ByteRange place);
 
 private:
     TFileIconImage() = default;
@@ -121,11 +119,11 @@ private:
 // An image read from an icon-group resource and the RT_ICON resource it names.
 class TResourceIconImage : public TIconImage {
 public:
-    // Reads the group entry at the group stream's position and leaves the stream just
-    // after it. Throws EResNotFound "Resource %s not found" when the module lacks the
-    // RT_ICON resource.
+    // The image of one entry of a group directory (readGroupDirectory), its picture
+    // left where the module keeps it. Throws EResNotFound "Resource %s not found" when
+    // the module lacks the RT_ICON resource.
     static std::unique_ptr<TResourceIconImage> CreateFromResource(
-        TStream& groupStream, const ResourceModule& module);
+        const TGroupIconDirEntry& entry, const ResourceModule& module);
 
 private:
     TResourceIconImage() = default;

@@ -43,7 +43,12 @@ void TIconImageList::Add(std::unique_ptr<TIconImage> image)
     ++count_;
 }
 
-TIconImage* TIconImageList::Get(int index) const
+TIconImage* TIconImageList::Get(int index)
+{
+    return holds(index) ? items_[size_t(index)].get() : nullptr;
+}
+
+const TIconImage* TIconImageList::Get(int index) const
 {
     return holds(index) ? items_[size_t(index)].get() : nullptr;
 }

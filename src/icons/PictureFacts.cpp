@@ -22,8 +22,8 @@ namespace {
 PictureFacts pictureFacts(const TIconImage& image)
 {
     // Listing tells what is there, so old core headers and top-down rows are taken too.
-    const std::optional<PictureHeader> header = readPictureHeader(
-        byteSpan(image.Head()), { PictureHeaderRules::Bitmaps::InfoOrCore, true, INT32_MAX });
+    const std::optional<PictureHeader> header = readPictureHeader(byteSpan(image.Head()),
+        { .bitmaps = PictureHeaderRules::Bitmaps::InfoOrCore, .flippedHeight = true });
     if (!header)
         return entryFacts(image.Info());
     PictureFacts facts;

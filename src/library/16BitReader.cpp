@@ -2,7 +2,8 @@
 
 #include "library/LibraryErrors.h"
 #include "library/Windows1252.h"
-#include "platform/Streams.h"
+#include "platform/DosHeader.h"
+#include "platform/IcoDirectory.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -12,14 +13,16 @@ namespace emblo {
 
 namespace {
 
-    constexpr uint16_t kMz = 0x5A4D;
-    constexpr uint16_t kNe = 0x454E;
     constexpr uint16_t kMinimumHeaderOffset = 60;
-    constexpr uint64_t kEntrySize = 12;
+    // From the NE header's start: the resource table's offset, then the names table's.
+    constexpr uint64_t kResourceTableField = 36;
+    constexpr uint64_t kEntrySize = TResourceEntry::Size;
     constexpr uint16_t kIntegerBit = 0x8000;
     constexpr uint16_t kRtIcon = 3;
     constexpr uint16_t kRtGroupIcon = 14;
     constexpr int kExtensionCut = 30;
+    constexpr uint64_t kNamesWindow = 4096;
+    constexpr uint64_t kGroupsWindow = 4096;
 
     // Offsets and lengths count units of 2^shift bytes. Worked out in 64 bits; a shift
     // so large that no file could reach the result gives nullopt.
@@ -56,15 +59,23 @@ T16BitReader::T16BitReader(QString fileName, QByteArray bytes)
 T16BitReader::T16BitReader(QString fileName, std::shared_ptr<const ByteSource> source)
     : TICLReader(std::move(fileName))
     , source_(std::move(source))
-    , in_(*source_)
+    , in_(*source_, 0)
+    , groups_(*source_, kGroupsWindow)
     , baseName_(baseNameOf(FileName))
 {
+}
+
+T16BitReader::T16BitReader(QString fileName, std::shared_ptr<const ByteSource> source, const DosHeader& dos)
+    : T16BitReader(std::move(fileName), std::move(source))
+{
+    dos_ = dos;
 }
 
 void T16BitReader::ExpectRead() const
 {
     if (!in_.ok())
-        throw EICLReadError(QStringLiteral("The file %1 ends inside its header or resources.").arg(FileName));
+        throw EICLReadError(QStringLiteral("The file %1 ends inside its header or resources: %2.")
+                                .arg(FileName, in_.error()));
 }
 
 bool T16BitReader::Load()
@@ -76,8 +87,9 @@ bool T16BitReader::Load()
         names_.clear();
         iconIndex_.clear();
         errorMessage_.clear();
-        bytesNamed_ = 0;
-        in_ = SourceReader(*source_);
+        bytesNamed_ = HandOutBudget(source_->size());
+        in_ = ByteReader(*source_, 0);
+        groups_ = ByteReader(*source_, kGroupsWindow);
         ReadModuleHeader();
         ReadResourceTable();
         // Decided once, before any icon is built.
@@ -141,23 +153,23 @@ int T16BitReader::CountGroups(const std::shared_ptr<const ByteSource>& source)
 
 void T16BitReader::ReadModuleHeader()
 {
-    in_.seek(0);
-    const uint16_t mz = in_.u16();
-    ExpectRead();
-    if (mz != kMz)
+    const DosHeader dos = dos_ ? *dos_ : readDosHeader(*source_);
+    const auto endsInside = [&] {
+        return EICLReadError(
+            QStringLiteral("The file %1 ends inside its header or resources: %2.").arg(FileName, dos.error));
+    };
+    if (dos.kind == DosHeader::Kind::NotMz)
         throw EICLReadError(QStringLiteral("Not a valid ICL File"));
-    // The whole 32-bit field: setup programs with a large stub put the header past 64 KiB.
-    in_.seek(60);
-    headerOffset_ = in_.u32();
-    ExpectRead();
+    if (!dos.hasNewHeaderOffset)
+        throw endsInside();
+    headerOffset_ = dos.newHeaderOffset;
     if (headerOffset_ < kMinimumHeaderOffset)
         throw EICLReadError(QStringLiteral("Invalid Windows 16 Offset"));
-    in_.seek(headerOffset_);
-    const uint16_t ne = in_.u16();
-    ExpectRead();
-    if (ne != kNe)
+    if (dos.kind == DosHeader::Kind::CutShort)
+        throw endsInside();
+    if (dos.kind != DosHeader::Kind::Ne)
         throw EICLReadError(QStringLiteral("Invalid Windows 16 Header"));
-    in_.skip(34);
+    in_.seek(uint64_t(headerOffset_) + kResourceTableField);
     const uint16_t resourceTable = in_.u16();
     ExpectRead();
     if (resourceTable == 0) {
@@ -187,16 +199,14 @@ void T16BitReader::ReadTypeBlocks()
     uint16_t typeId = in_.u16();
     ExpectRead();
     while (typeId != 0) {
-        in_.seek(in_.offset() - 2);
-        ReadTypeInfo();
+        ReadTypeInfo(typeId);
         typeId = in_.u16();
         ExpectRead();
     }
 }
 
-void T16BitReader::ReadTypeInfo()
+void T16BitReader::ReadTypeInfo(uint16_t typeId)
 {
-    const uint16_t typeId = in_.u16();
     const uint16_t count = in_.u16();
     in_.skip(4);
     ExpectRead();
@@ -208,17 +218,13 @@ void T16BitReader::ReadTypeInfo()
         ExpectRead();
         return;
     }
-    // Checked as a whole before anything is allocated.
-    if (!in_.has(in_.offset(), kEntrySize * count))
-        throw EICLReadError(QStringLiteral("The resource table of %1 is cut short.").arg(FileName));
+    // Checked as a whole, and read in one piece, before anything is allocated.
+    if (!in_.need(kEntrySize * count))
+        throw EICLReadError(
+            QStringLiteral("The resource table of %1 is cut short: %2.").arg(FileName, in_.error()));
     std::vector<TResourceEntry> entries(count);
-    for (TResourceEntry& entry : entries) {
-        entry.Offset = in_.u16();
-        entry.Length = in_.u16();
-        entry.Flags = in_.u16();
-        entry.ID = in_.u16();
-        in_.skip(4);
-    }
+    for (TResourceEntry& entry : entries)
+        entry = TResourceEntry::Read(in_);
     ExpectRead();
     // A later block of the same type replaces the earlier; a count of 0 leaves none.
     auto& table = icons ? iconEntries_ : groupEntries_;
@@ -234,13 +240,19 @@ void T16BitReader::ReadNames()
     // table, whose first name is the module's own, not an icon's. Where the list begins
     // at that table (an .icl serves both with one), its first name is the module's. An
     // offset that wrapped round and points back into the resource table gives no end.
+    // The names follow one another up to the first resource; they are read through a
+    // window no larger than that area, so that each name is not a read of its own, and
+    // the pictures after them are not read in its stead.
+    const uint64_t at = in_.offset();
+    const uint64_t first = FirstResourceOffset();
+    in_ = ByteReader(*source_, first > at ? std::min(first - at, kNamesWindow) : 0);
+    in_.seek(at);
     const uint64_t end = namesTableOffset_ > in_.offset() ? namesTableOffset_ : UINT64_MAX;
     bool moduleNameFirst = namesTableOffset_ == in_.offset();
     uint8_t length = in_.u8();
     ExpectRead();
     while (length != 0 && in_.offset() <= end) {
         const QByteArray name = in_.copy(length);
-        ExpectRead();
         // Leading module names "ICL" are not icon names.
         if (!moduleNameFirst && !(names_.isEmpty() && name == "ICL"))
             names_.append(fromWindows1252(name));
@@ -248,6 +260,25 @@ void T16BitReader::ReadNames()
         length = in_.u8();
         ExpectRead();
     }
+}
+
+uint64_t T16BitReader::FirstResourceOffset() const
+{
+    uint64_t first = source_->size();
+    for (const auto* table : { &iconEntries_, &groupEntries_ }) {
+        if (!*table)
+            continue;
+        for (const TResourceEntry& entry : **table)
+            first = std::min(first, inBytes(entry.Offset, alignShift_).value_or(first));
+    }
+    return first;
+}
+
+void T16BitReader::ThrowBeyondTheEnd(uint64_t offset, uint64_t count) const
+{
+    const uint64_t end = count > UINT64_MAX - offset ? UINT64_MAX : offset + count;
+    throw EICLReadError(QStringLiteral("A resource of %1 lies beyond the end of the file: %2.")
+                            .arg(FileName, endOfDataText(source_->size(), offset, end)));
 }
 
 QString T16BitReader::GeneratedName(int index) const
@@ -260,14 +291,14 @@ ByteRange T16BitReader::PlaceOf(int index, Kind kind)
     const TResourceEntry& entry = (kind == Kind::Group ? *groupEntries_ : *iconEntries_)[size_t(index)];
     const auto offset = inBytes(entry.Offset, alignShift_);
     const auto length = inBytes(entry.Length, alignShift_);
-    if (!offset || !length || *offset > source_->size())
-        throw EICLReadError(
-            QStringLiteral("A resource of %1 lies beyond the end of the file.").arg(FileName));
-    // Groups may name one large resource thousands of times; what they name stops at a
-    // few times the file's size, so using every picture stays linear in the file.
-    bytesNamed_ += std::min(*length, source_->size() - *offset);
-    if (bytesNamed_
-        > TAdvancedIcon::kPictureBytesPerFileByte * source_->size() + TAdvancedIcon::kPictureBytesSlack)
+    if (!offset || !length)
+        throw EICLReadError(QStringLiteral("A resource of %1 lies beyond the end of the file: its offset and "
+                                           "length count units of 2^%2 bytes, more than any file holds.")
+                                .arg(FileName)
+                                .arg(alignShift_));
+    if (*offset > source_->size())
+        ThrowBeyondTheEnd(*offset, *length);
+    if (!bytesNamed_.spend(std::min(*length, source_->size() - *offset)))
         throw EICLReadError(
             QStringLiteral("The icon groups of %1 name its resources more often than its size allows.")
                 .arg(FileName));
@@ -279,43 +310,36 @@ void T16BitReader::RequireInFile(const ByteRange& place, uint64_t used) const
     // A resource's length counts its alignment fill, which the last one of a file may
     // lack; only the bytes it uses must be there.
     if (!in_.has(place.offset, std::min(place.size, used)))
-        throw EICLReadError(
-            QStringLiteral("A resource of %1 lies beyond the end of the file.").arg(FileName));
+        ThrowBeyondTheEnd(place.offset, std::min(place.size, used));
 }
 
 std::unique_ptr<TICL16Icon> T16BitReader::LoadGroup(int index)
 {
     auto icon = std::make_unique<TICL16Icon>();
     const ByteRange place = PlaceOf(index, Kind::Group);
-    // Only the directory itself is copied, not the alignment fill after it, which in a
-    // large library is most of each group's resource.
-    uint64_t directorySize = place.size;
-    if (place.size >= TIconHeader::Size) {
-        RequireInFile(place, TIconHeader::Size);
-        in_.seek(place.offset + 4);
-        const uint64_t claimed = in_.u16();
-        directorySize = std::min(place.size, TIconHeader::Size + claimed * TGroupIconDirEntry::Size);
-    }
-    RequireInFile(place, directorySize);
-    in_.seek(place.offset);
-    TMemoryStream directory(in_.copy(directorySize));
-    ExpectRead();
-    uint16_t count = 0;
+    RequireInFile(place, TIconHeader::Size);
+    // Groups lie one after another, so their directories are read a window at a time,
+    // with their alignment fill but not the pictures, which lie after them.
+    ByteReader group = groups_.sub(place.offset, std::min(place.size, source_->size() - place.offset));
+    const GroupDirectory directory = readGroupDirectory(group);
+    groups_.adoptWindow(group);
+    using Status = GroupDirectory::Status;
     // A group whose header is not an icon's is still listed, without images.
-    if (!icon->ReadHeader(directory, count))
+    if (directory.status == Status::NotIcon)
         return icon;
-    ByteReader entries(directory.Bytes());
-    entries.seek(TIconHeader::Size);
-    for (uint16_t i = 0; i < count; ++i)
-        AddImage(*icon, entries);
+    if (directory.status == Status::EntriesCutShort)
+        RequireInFile(place, TIconHeader::Size + uint64_t(TGroupIconDirEntry::Size) * directory.header.Count);
+    if (directory.status != Status::Read)
+        throw EICLReadError(
+            QStringLiteral("An icon group of %1 is cut short: %2.").arg(FileName, directory.error));
+    icon->Images().SetCapacity(int(directory.entries.size()));
+    for (const TGroupIconDirEntry& entry : directory.entries)
+        AddImage(*icon, entry);
     return icon;
 }
 
-void T16BitReader::AddImage(TICL16Icon& icon, ByteReader& directory)
+void T16BitReader::AddImage(TICL16Icon& icon, const TGroupIconDirEntry& entry)
 {
-    const TGroupIconDirEntry entry = TGroupIconDirEntry::Read(directory);
-    if (!directory.ok())
-        throw EICLReadError(QStringLiteral("An icon group of %1 is cut short.").arg(FileName));
     const ByteRange place = PlaceOf(FindIconEntry(entry.IconID), Kind::Icon);
     RequireInFile(place, entry.Info.BytesInRes);
     icon.Images().Add(std::make_unique<TICL16IconImage>(entry, place));

@@ -2,9 +2,11 @@
 
 #include "library/ICL16Icon.h"
 #include "library/ICLReader.h"
+#include "library/NeResourceEntry.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
-#include "platform/SourceReader.h"
+#include "platform/DosHeader.h"
+#include "platform/HandOutBudget.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -12,15 +14,6 @@
 #include <vector>
 
 namespace emblo {
-
-// One entry of an NE resource table. Offset and length count units of
-// 2^AlignShift bytes; an ID with bit 15 set is a number in the low 15 bits.
-struct TResourceEntry {
-    uint16_t Offset = 0;
-    uint16_t Length = 0;
-    uint16_t Flags = 0;
-    uint16_t ID = 0;
-};
 
 // Reads the icons of a 16-bit Windows module (NE): programs, DLLs and .icl icon
 // libraries. Every RT_GROUP_ICON resource becomes one TICL16Icon, named from the
@@ -35,6 +28,8 @@ public:
     // The same over a source already open, or bytes already read; the file name only
     // gives the generated names and messages.
     T16BitReader(QString fileName, std::shared_ptr<const ByteSource> source);
+    // The same for a module whose DOS header has been read already (openModule).
+    T16BitReader(QString fileName, std::shared_ptr<const ByteSource> source, const DosHeader& dos);
     T16BitReader(QString fileName, QByteArray bytes);
 
     bool Load() override;
@@ -59,10 +54,10 @@ private:
     void ReadModuleHeader();
     void ReadResourceTable();
     void ReadTypeBlocks();
-    void ReadTypeInfo();
+    void ReadTypeInfo(uint16_t typeId);
     void ReadNames();
     std::unique_ptr<TICL16Icon> LoadGroup(int index);
-    void AddImage(TICL16Icon& icon, ByteReader& directory);
+    void AddImage(TICL16Icon& icon, const TGroupIconDirEntry& entry);
     int FindIconEntry(uint16_t id);
     // Where the resource lies, with its fill; its start is checked against the file and
     // the budget.
@@ -70,12 +65,18 @@ private:
     // Throws unless the first `used` bytes of the place (all of it when shorter) are in the file.
     void RequireInFile(const ByteRange& place, uint64_t used) const;
     QString GeneratedName(int index) const;
+    // Throws why [offset, offset + count) is not in the file, giving both.
+    [[noreturn]] void ThrowBeyondTheEnd(uint64_t offset, uint64_t count) const;
+    // Where the first icon or group resource starts; the file's size when there is none.
+    uint64_t FirstResourceOffset() const;
 
     // Throws when the last reads ran past the end of the file.
     void ExpectRead() const;
 
     std::shared_ptr<const ByteSource> source_;
-    SourceReader in_;
+    std::optional<DosHeader> dos_;
+    ByteReader in_;
+    ByteReader groups_; // reads the group directories, which follow one another
     QString baseName_;
     uint16_t alignShift_ = 0;
     uint32_t headerOffset_ = 0;
@@ -88,7 +89,7 @@ private:
     std::optional<std::vector<TResourceEntry>> groupEntries_;
     QStringList names_;
     std::vector<int> iconIndex_; // icon ID -> lowest entry index with it, or -1
-    uint64_t bytesNamed_ = 0; // resource bytes the groups of this load name
+    HandOutBudget bytesNamed_ { 0 }; // resource bytes the groups of this load name
     QString errorMessage_;
 };
 

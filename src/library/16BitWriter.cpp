@@ -2,11 +2,11 @@
 
 #include "library/IconLibrary.h"
 #include "library/LibraryErrors.h"
+#include "library/NeResourceEntry.h"
 #include "library/Windows1252.h"
+#include "platform/ByteWriter.h"
 #include "platform/Narrowing.h"
 #include "platform/Streams.h"
-
-#include <QtEndian>
 
 namespace emblo {
 
@@ -27,7 +27,7 @@ namespace {
     // The resource table: the alignment shift, two type blocks of 8 bytes with 12 bytes
     // an entry, and the zero that ends the type list. The names table follows it.
     constexpr uint64_t kTypeBlocksSize = 2 + 8 + 8 + 2;
-    constexpr uint64_t kResourceEntrySize = 12;
+    constexpr uint64_t kResourceEntrySize = TResourceEntry::Size;
     // The names table's offset from the NE header is a 16-bit field.
     constexpr uint64_t kMaxNamesOffset = 0xFFFF;
 
@@ -43,32 +43,26 @@ namespace {
         return (start >> shift) <= kMaxUnits && ((end - start) >> shift) <= kMaxUnits;
     }
 
-    QByteArray headers()
+    void writeHeaders(ByteWriter& out)
     {
-        QByteArray bytes(kHeaderSize, '\0');
-        auto put16 = [&](int at, uint16_t value) { qToLittleEndian(value, bytes.data() + at); };
-        bytes[0] = 'M';
-        bytes[1] = 'Z';
-        put16(60, kNeHeader);
-        bytes[126] = 0x49;
-        bytes[127] = 0x4D;
-        bytes[128] = 'N';
-        bytes[129] = 'E';
-        put16(kNeHeader + 34, 0x40); // segment table: empty, where the resource table begins
-        put16(kNeHeader + 36, 0x40); // resource table
-        bytes[kNeHeader + 54] = 2; // target system: Windows
-        bytes[kNeHeader + 63] = 3; // expected Windows version 3.0
-        return bytes;
+        out.zeros(kHeaderSize);
+        out.patchU16(0, 0x5A4D); // "MZ"
+        out.patchU16(60, kNeHeader);
+        out.patchU16(126, 0x4D49);
+        out.patchU16(kNeHeader, 0x454E); // "NE"
+        out.patchU16(kNeHeader + 34, 0x40); // segment table: empty, where the resource table begins
+        out.patchU16(kNeHeader + 36, 0x40); // resource table
+        out.patchU16(kNeHeader + 54, 2); // target system: Windows
+        out.patchU16(kNeHeader + 62, 0x0300); // expected Windows version 3.0
     }
 
-    void writeEntryPlaceholder(TMemoryStream& stream, uint16_t id)
+    void writeEntryPlaceholder(ByteWriter& out, uint16_t id)
     {
-        stream.WriteU16(0x00FF); // offset and length, patched when the data is written
-        stream.WriteU16(0xFF00);
-        stream.WriteU16(kResourceFlags);
-        stream.WriteU16(kIntegerId + id);
-        stream.WriteU16(0);
-        stream.WriteU16(0);
+        // Offset and length are filled in when the data is written.
+        TResourceEntry {
+            .Offset = 0x00FF, .Length = 0xFF00, .Flags = kResourceFlags, .ID = uint16_t(kIntegerId + id)
+        }
+            .Write(out);
     }
 
 } // namespace
@@ -99,13 +93,13 @@ void T16BitWriter::SaveToFile(const QString& fileName)
 QByteArray T16BitWriter::Build(const QString& fileName)
 {
     CheckLimits(fileName);
-    TMemoryStream stream;
-    WriteHeaders(stream);
-    WriteResourceTable(stream);
-    WriteNames(stream);
-    ComputeAlignShift(stream, fileName);
-    WriteResources(stream);
-    return stream.Bytes();
+    ByteWriter out;
+    writeHeaders(out);
+    WriteResourceTable(out);
+    WriteNames(out);
+    ComputeAlignShift(out, fileName);
+    WriteResources(out);
+    return out.take();
 }
 
 void T16BitWriter::CheckLimits(const QString& fileName)
@@ -122,12 +116,13 @@ void T16BitWriter::CheckLimits(const QString& fileName)
     if (namesOffset > kMaxNamesOffset) {
         // Past 64 KiB the 16-bit field would wrap round, and readers would take the names
         // table for missing or look for it inside the resource table.
-        throw EICLReadError(QStringLiteral("Cannot write %1: its %2 icons and %3 images are more than an icon "
-                                           "library can address; it holds at most %4 icons and images together.")
-                                .arg(fileName)
-                                .arg(library_.Icons.Count())
-                                .arg(totalImages_)
-                                .arg(MaxResources));
+        throw EICLReadError(
+            QStringLiteral("Cannot write %1: its %2 icons and %3 images are more than an icon "
+                           "library can address; it holds at most %4 icons and images together.")
+                .arg(fileName)
+                .arg(library_.Icons.Count())
+                .arg(totalImages_)
+                .arg(MaxResources));
     }
     names_.clear();
     for (int i = 0; i < library_.Icons.Count(); ++i) {
@@ -147,53 +142,46 @@ void T16BitWriter::CheckLimits(const QString& fileName)
     }
 }
 
-void T16BitWriter::WriteHeaders(TMemoryStream& stream)
+void T16BitWriter::WriteResourceTable(ByteWriter& out)
 {
-    stream.WriteBytes(headers());
-}
-
-void T16BitWriter::WriteResourceTable(TMemoryStream& stream)
-{
-    stream.WriteU16(0); // alignment shift, set by ComputeAlignShift
+    out.u16(0); // alignment shift, set by ComputeAlignShift
     const int icons = library_.Icons.Count();
-    stream.WriteU16(kIntegerId | 14);
-    stream.WriteU16(checkedNarrow<uint16_t>(icons));
-    stream.WriteU32(0);
+    out.u16(kIntegerId | 14);
+    out.u16(checkedNarrow<uint16_t>(icons));
+    out.u32(0);
     groupEntryPos_.clear();
     for (int i = 1; i <= icons; ++i) {
-        groupEntryPos_.push_back(stream.Position());
-        writeEntryPlaceholder(stream, checkedNarrow<uint16_t>(i));
+        groupEntryPos_.push_back(out.size());
+        writeEntryPlaceholder(out, checkedNarrow<uint16_t>(i));
     }
-    stream.WriteU16(kIntegerId | 3);
-    stream.WriteU16(checkedNarrow<uint16_t>(totalImages_));
-    stream.WriteU32(0);
+    out.u16(kIntegerId | 3);
+    out.u16(checkedNarrow<uint16_t>(totalImages_));
+    out.u32(0);
     iconEntryPos_.clear();
     for (int j = 1; j <= totalImages_; ++j) {
-        iconEntryPos_.push_back(stream.Position());
-        writeEntryPlaceholder(stream, checkedNarrow<uint16_t>(j));
+        iconEntryPos_.push_back(out.size());
+        writeEntryPlaceholder(out, checkedNarrow<uint16_t>(j));
     }
-    stream.WriteU16(0);
+    out.u16(0);
 }
 
-void T16BitWriter::WriteNames(TMemoryStream& stream)
+void T16BitWriter::WriteNames(ByteWriter& out)
 {
     // One table serves as the resident-name table and as the resource names area.
-    const int64_t here = stream.Position();
-    stream.SetPosition(kNamesFieldPos);
-    stream.WriteU16(checkedNarrow<uint16_t>(here - kNeHeader)); // CheckLimits keeps it within 16 bits
-    stream.SetPosition(here);
-    stream.WriteU8(3);
-    stream.WriteBytes("ICL");
+    out.patchU16(kNamesFieldPos,
+        checkedNarrow<uint16_t>(out.size() - kNeHeader)); // CheckLimits keeps it within 16 bits
+    out.u8(3);
+    out.bytes("ICL");
     for (const QByteArray& name : names_) {
-        stream.WriteU8(checkedNarrow<uint8_t>(name.size()));
-        stream.WriteBytes(name);
+        out.u8(checkedNarrow<uint8_t>(name.size()));
+        out.bytes(name);
     }
-    stream.WriteU8(0);
+    out.u8(0);
 }
 
-void T16BitWriter::ComputeAlignShift(TMemoryStream& stream, const QString& fileName)
+void T16BitWriter::ComputeAlignShift(ByteWriter& out, const QString& fileName)
 {
-    const uint64_t namesEnd = uint64_t(stream.Position());
+    const uint64_t namesEnd = out.size();
     uint64_t estimate = namesEnd;
     for (int i = 0; i < library_.Icons.Count(); ++i) {
         const TIconImageList& list = library_.Icons.Icon(i)->Images();
@@ -218,9 +206,7 @@ void T16BitWriter::ComputeAlignShift(TMemoryStream& stream, const QString& fileN
         }
     }
     alignShift_ = shift;
-    stream.SetPosition(kResourceTablePos);
-    stream.WriteU16(alignShift_);
-    stream.Seek(0, SeekOrigin::End);
+    out.patchU16(kResourceTablePos, alignShift_);
 }
 
 T16BitWriter::Layout T16BitWriter::LayoutFor(uint64_t namesEnd, uint16_t shift) const
@@ -238,47 +224,39 @@ T16BitWriter::Layout T16BitWriter::LayoutFor(uint64_t namesEnd, uint16_t shift) 
     return layout;
 }
 
-void T16BitWriter::PadToAlignment(TMemoryStream& stream) const
+void T16BitWriter::PadToAlignment(ByteWriter& out) const
 {
-    static const QByteArray zeroBlock(256, '\0');
-    int64_t missing = int64_t(padded(uint64_t(stream.Position()), alignShift_)) - stream.Position();
-    while (missing > 0) {
-        const int64_t piece = std::min<int64_t>(missing, zeroBlock.size());
-        stream.WriteBuffer(zeroBlock.constData(), piece);
-        missing -= piece;
-    }
+    out.zeros(padded(out.size(), alignShift_) - out.size());
 }
 
-void T16BitWriter::PatchEntry(TMemoryStream& stream, int64_t entryPos, int64_t start, int64_t end) const
+void T16BitWriter::PatchEntry(ByteWriter& out, uint64_t entryPos, uint64_t start, uint64_t end) const
 {
-    const int64_t here = stream.Position();
-    stream.SetPosition(entryPos);
-    stream.WriteU16(checkedNarrow<uint16_t>(start >> alignShift_));
-    stream.WriteU16(checkedNarrow<uint16_t>((end - start) >> alignShift_));
-    stream.SetPosition(here);
+    out.patchU16(entryPos, checkedNarrow<uint16_t>(start >> alignShift_));
+    out.patchU16(entryPos + 2, checkedNarrow<uint16_t>((end - start) >> alignShift_));
 }
 
-void T16BitWriter::WriteResources(TMemoryStream& stream)
+void T16BitWriter::WriteResources(ByteWriter& out)
 {
-    PadToAlignment(stream);
+    PadToAlignment(out);
     uint16_t imageNumber = 1;
     for (int i = 0; i < library_.Icons.Count(); ++i) {
         const TIconImageList& list = library_.Icons.Icon(i)->Images();
-        const int64_t start = stream.Position();
-        TIconHeader { 0, 1, list.Count() }.Write(stream);
+        const uint64_t start = out.size();
+        TIconHeader { .Count = list.Count() }.Write(out);
         for (uint16_t j = 0; j < list.Count(); ++j)
-            TGroupIconDirEntry { list.Get(j)->Info(), imageNumber++ }.Write(stream);
-        PadToAlignment(stream);
-        PatchEntry(stream, groupEntryPos_[size_t(i)], start, stream.Position());
+            TGroupIconDirEntry { list.Get(j)->Info(), imageNumber++ }.Write(out);
+        PadToAlignment(out);
+        PatchEntry(out, groupEntryPos_[size_t(i)], start, out.size());
     }
     const auto all = images();
     for (size_t j = 0; j < all.size(); ++j) {
-        const int64_t start = stream.Position();
-        all[j]->SaveToStream(stream);
-        PadToAlignment(stream);
-        PatchEntry(stream, iconEntryPos_[j], start, stream.Position());
+        const uint64_t start = out.size();
+        if (all[j]->HasData())
+            out.bytes(all[j]->Data());
+        PadToAlignment(out);
+        PatchEntry(out, iconEntryPos_[j], start, out.size());
     }
-    stream.WriteU16(0);
+    out.u16(0);
 }
 
 } // namespace emblo

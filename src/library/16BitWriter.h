@@ -9,7 +9,7 @@ namespace emblo {
 
 class TIconLibrary;
 class TIconImage;
-class TMemoryStream;
+class ByteWriter;
 
 // Writes a library as an .icl file: a minimal 16-bit NE module holding one
 // RT_GROUP_ICON resource per icon (IDs 1..n), one RT_ICON resource per image (IDs
@@ -35,26 +35,25 @@ public:
 
 private:
     void CheckLimits(const QString& fileName);
-    void WriteHeaders(TMemoryStream& stream);
-    void WriteResourceTable(TMemoryStream& stream);
-    void WriteNames(TMemoryStream& stream);
-    void ComputeAlignShift(TMemoryStream& stream, const QString& fileName);
+    void WriteResourceTable(ByteWriter& out);
+    void WriteNames(ByteWriter& out);
+    void ComputeAlignShift(ByteWriter& out, const QString& fileName);
     struct Layout {
         bool fits; // every offset and length within 16 bits
         uint64_t end; // where the last resource ends
     };
     Layout LayoutFor(uint64_t namesEnd, uint16_t shift) const;
-    void WriteResources(TMemoryStream& stream);
-    void PadToAlignment(TMemoryStream& stream) const;
-    void PatchEntry(TMemoryStream& stream, int64_t entryPos, int64_t start, int64_t end) const;
+    void WriteResources(ByteWriter& out);
+    void PadToAlignment(ByteWriter& out) const;
+    void PatchEntry(ByteWriter& out, uint64_t entryPos, uint64_t start, uint64_t end) const;
 
     std::vector<const TIconImage*> images() const;
 
     const TIconLibrary& library_;
     uint16_t alignShift_ = 1;
     std::vector<QByteArray> names_; // Windows-1252, one per icon
-    std::vector<int64_t> groupEntryPos_;
-    std::vector<int64_t> iconEntryPos_;
+    std::vector<uint64_t> groupEntryPos_;
+    std::vector<uint64_t> iconEntryPos_;
     int64_t totalImages_ = 0;
 };
 

@@ -10,7 +10,8 @@ bool T32BitReader::Load()
     errorMessage_.clear();
     std::unique_ptr<PeModule> module;
     try {
-        module = PeModule::read(source_ ? source_ : openSource(FileName));
+        auto source = source_ ? source_ : openSource(FileName);
+        module = dos_ ? PeModule::read(std::move(source), *dos_) : PeModule::read(std::move(source));
     } catch (const EReadError& error) {
         errorMessage_ = error.message();
         return false;

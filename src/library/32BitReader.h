@@ -3,9 +3,11 @@
 #include "library/CursorGroups.h"
 #include "library/ICLReader.h"
 #include "platform/ByteSource.h"
+#include "platform/DosHeader.h"
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace emblo {
@@ -23,6 +25,12 @@ public:
         : TICLReader(std::move(fileName))
         , source_(std::move(source))
     {
+    }
+    // The same for a module whose DOS header has been read already (openModule).
+    T32BitReader(QString fileName, std::shared_ptr<const ByteSource> source, const DosHeader& dos)
+        : T32BitReader(std::move(fileName), std::move(source))
+    {
+        dos_ = dos;
     }
 
     // False only when the file cannot be read as a PE module, ErrorMessage() then saying
@@ -59,6 +67,7 @@ private:
     bool AddGroupIcon(const ResourceModule& module, const ResourceName& name);
 
     std::shared_ptr<const ByteSource> source_;
+    std::optional<DosHeader> dos_;
     QString errorMessage_;
 };
 

@@ -1,6 +1,7 @@
 #include "CursorGroups.h"
 
 #include "platform/ByteReader.h"
+#include "platform/IcoDirectory.h"
 #include "platform/IconTypes.h"
 
 namespace emblo {
@@ -34,17 +35,16 @@ namespace {
         const std::optional<QByteArray> bytes = module.find(RT_GROUP_CURSOR, name);
         if (!bytes)
             throw EResNotFound(QStringLiteral("Resource %1 not found").arg(resourceNameText(name)));
-        ByteReader in(byteSpan(*bytes));
-        const TIconHeader header = TIconHeader::Read(in);
-        if (!in.ok() || header.Reserved != 0 || header.ImageType != 2)
+        ByteReader in(*bytes);
+        const GroupDirectory directory = readGroupDirectory(in, { .imageType = 2 });
+        if (directory.status == GroupDirectory::Status::NotIcon
+            || directory.status == GroupDirectory::Status::HeaderCutShort)
             throw EReadError(QStringLiteral("its directory is not a cursor directory"));
+        if (directory.status == GroupDirectory::Status::EntriesCutShort)
+            throw EReadError(QStringLiteral("its group is cut short: %1").arg(directory.error));
         CursorGroup group { resourceNameText(name), language, std::make_unique<TAdvancedIcon>(), {} };
-        for (uint16_t i = 0; i < header.Count; ++i) {
-            const TGroupIconDirEntry entry = TGroupIconDirEntry::Read(in);
-            if (!in.ok())
-                throw EReadError(QStringLiteral("its group is cut short"));
+        for (const TGroupIconDirEntry& entry : directory.entries)
             addImage(module, entry, group);
-        }
         return group;
     }
 

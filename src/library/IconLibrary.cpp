@@ -5,17 +5,15 @@
 #include "library/32BitReader.h"
 #include "library/CursorGroups.h"
 #include "library/LibraryErrors.h"
-#include "platform/ByteReader.h"
+#include "library/OpenModule.h"
+#include "platform/DosHeader.h"
 #include "platform/IcoDirectory.h"
-#include "platform/Streams.h"
 
 #include <QCoreApplication>
 
 namespace emblo {
 
 namespace {
-
-    constexpr uint16_t kMz = 0x5A4D;
 
     void takeOver(TIconList& icons, TICLReader& reader)
     {
@@ -26,16 +24,10 @@ namespace {
 
 bool IsModuleFile(const ByteSource& source, bool& is32Bit)
 {
-    const QByteArray header = source.read(0, 0x40).value_or(QByteArray());
-    ByteReader in(header);
-    if (in.u16() != kMz)
+    const DosHeader header = readDosHeader(source);
+    if (!header.isModule())
         return false;
-    in.seek(0x3C);
-    const uint32_t newHeader = in.u32(); // beyond the file, the read fails and the file is no module
-    const auto signature = source.read(newHeader, 2);
-    if (!in.ok() || !signature || (*signature != "PE" && *signature != "NE"))
-        return false;
-    is32Bit = *signature == "PE";
+    is32Bit = header.kind == DosHeader::Kind::Pe;
     return true;
 }
 
@@ -61,7 +53,8 @@ TIconLibrary::LoadOutcome TIconLibrary::TryLoad(const QString& fileName)
         return Load(fileName);
     } catch (const EResNotFound& error) {
         return { false,
-            QStringLiteral("One of its icon groups names a picture it does not hold (%1).").arg(error.message()) };
+            QStringLiteral("One of its icon groups names a picture it does not hold (%1).")
+                .arg(error.message()) };
     } catch (const Exception& error) {
         return { false, error.message() };
     } catch (const std::bad_alloc&) {
@@ -83,8 +76,8 @@ TIconLibrary::LoadOutcome TIconLibrary::Load(const QString& fileName)
     } catch (const EFOpenError&) {
         return { false, QStringLiteral("It cannot be opened.") };
     }
-    bool is32Bit = false;
-    if (!IsModuleFile(*source, is32Bit)) {
+    OpenedModule module = openModule(fileName, source);
+    if (!module.isModule()) {
         if (readIcoDirectory(*source).isCursor())
             return { false, QStringLiteral("It is a cursor file, not a Windows module or an icon library.") };
         if (isAnimatedCursorFile(*source))
@@ -93,8 +86,8 @@ TIconLibrary::LoadOutcome TIconLibrary::Load(const QString& fileName)
         return { false, QStringLiteral("It is neither a Windows module nor an icon library.") };
     }
     std::unique_ptr<TICLReader> reader;
-    if (is32Bit) {
-        auto reader32 = std::make_unique<T32BitReader>(fileName, source);
+    if (module.pe) {
+        auto reader32 = std::move(module.pe);
         if (!reader32->Load())
             return { false, reader32->ErrorMessage() };
         // The module's groups are counted by reading them: one walk of its tables.
@@ -102,7 +95,7 @@ TIconLibrary::LoadOutcome TIconLibrary::Load(const QString& fileName)
             return { false, QStringLiteral("It holds no icon groups.") };
         reader = std::move(reader32);
     } else {
-        auto reader16 = std::make_unique<T16BitReader>(fileName, source);
+        auto reader16 = std::move(module.ne);
         // The tables are walked once; only a failed load asks why.
         if (!reader16->Load()) {
             if (T16BitReader::CountGroups(source) == 0)

@@ -22,7 +22,13 @@ void TIconList::SetName(int index, const QString& name)
     items_[size_t(index)].name = name;
 }
 
-TAdvancedIcon* TIconList::Icon(int index) const
+TAdvancedIcon* TIconList::Icon(int index)
+{
+    check(index);
+    return items_[size_t(index)].icon.get();
+}
+
+const TAdvancedIcon* TIconList::Icon(int index) const
 {
     check(index);
     return items_[size_t(index)].icon.get();

@@ -28,7 +28,9 @@ public:
     const QString& Name(int index) const;
     // Renames; the icon stays.
     void SetName(int index, const QString& name);
-    TAdvancedIcon* Icon(int index) const;
+    // The icon, to change through a list that may be changed, or to look at.
+    TAdvancedIcon* Icon(int index);
+    const TAdvancedIcon* Icon(int index) const;
 
     // Appends the icon under the name; an empty name becomes "Icon <Count + 1>".
     // A null icon is ignored.

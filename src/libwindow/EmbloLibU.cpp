@@ -146,7 +146,7 @@ void TEmbloLibF::SelectLibraryIcon()
     if (index < 0)
         return;
     const ListItemObject object = LIBListBox->Object(index);
-    const auto* icon = std::get_if<TAdvancedIcon*>(&object);
+    const auto* icon = std::get_if<const TAdvancedIcon*>(&object);
     if (icon == nullptr || *icon == nullptr)
         return;
     try {
@@ -212,7 +212,7 @@ namespace {
         if (index < 0 || index >= library.Icons.Count())
             return nullptr;
         const ListItemObject object = list->Object(index);
-        const auto* icon = std::get_if<TAdvancedIcon*>(&object);
+        const auto* icon = std::get_if<const TAdvancedIcon*>(&object);
         if (icon == nullptr || *icon == nullptr || *icon != library.Icons.Icon(index))
             return nullptr;
         return (*icon)->Images().Get(0);

@@ -24,51 +24,69 @@ namespace EmbloLibU {
     // Each dialog names its action; dialogs for the same kind of file share a folder.
     FileDialogOptions ICOOpenDialog()
     {
-        return { QStringLiteral("Load Icon"), QStringLiteral("Icons (*.ico)|*.ico"), "ico", {}, false,
-            QStringLiteral("Icons") };
+        return { .title = QStringLiteral("Load Icon"),
+            .filter = QStringLiteral("Icons (*.ico)|*.ico"),
+            .defaultExt = QStringLiteral("ico"),
+            .promptOverwrite = false,
+            .folderKind = QStringLiteral("Icons") };
     }
 
     FileDialogOptions LIBOpenDialog()
     {
-        return { QStringLiteral("Load Library"),
-            QStringLiteral("Libraries (*.exe; *.dll;*.icl)|*.exe;*.dll;*.icl"), QString(),
-            QCoreApplication::applicationDirPath(), false, QStringLiteral("Libraries") };
+        return { .title = QStringLiteral("Load Library"),
+            .filter = QStringLiteral("Libraries (*.exe; *.dll;*.icl)|*.exe;*.dll;*.icl"),
+            .initialDir = QCoreApplication::applicationDirPath(),
+            .promptOverwrite = false,
+            .folderKind = QStringLiteral("Libraries") };
     }
 
     FileDialogOptions ICOSaveDialog()
     {
-        return { QStringLiteral("Save Icon As"), QStringLiteral("Icons (*.ico)|*.ico"), "ico", {}, true,
-            QStringLiteral("Icons") };
+        return { .title = QStringLiteral("Save Icon As"),
+            .filter = QStringLiteral("Icons (*.ico)|*.ico"),
+            .defaultExt = QStringLiteral("ico"),
+            .folderKind = QStringLiteral("Icons") };
     }
 
     FileDialogOptions LIBSaveDialog()
     {
-        return { QStringLiteral("Save Library As"), QStringLiteral("Iconlibraries (*.icl)|*.icl"), "icl", {},
-            true, QStringLiteral("Libraries") };
+        return { .title = QStringLiteral("Save Library As"),
+            .filter = QStringLiteral("Iconlibraries (*.icl)|*.icl"),
+            .defaultExt = QStringLiteral("icl"),
+            .folderKind = QStringLiteral("Libraries") };
     }
 
     FileDialogOptions SaveDialog1()
     {
-        return { QStringLiteral("Save Image as BMP"), QStringLiteral("BMP Files|*.bmp"), "bmp", {}, true,
-            QStringLiteral("Bitmaps") };
+        return { .title = QStringLiteral("Save Image as BMP"),
+            .filter = QStringLiteral("BMP Files|*.bmp"),
+            .defaultExt = QStringLiteral("bmp"),
+            .folderKind = QStringLiteral("Bitmaps") };
     }
 
     FileDialogOptions gifsave()
     {
-        return { QStringLiteral("Save Image as GIF"), QStringLiteral("GIF Files|*.gif"), "gif", {}, true,
-            QStringLiteral("GIF images") };
+        return { .title = QStringLiteral("Save Image as GIF"),
+            .filter = QStringLiteral("GIF Files|*.gif"),
+            .defaultExt = QStringLiteral("gif"),
+            .folderKind = QStringLiteral("GIF images") };
     }
 
     FileDialogOptions PNGOpenDialog()
     {
-        return { QStringLiteral("Add PNG"), QStringLiteral("PNG Pictures (*.png)|*.png"), "png", {}, false,
-            QStringLiteral("PNG pictures") };
+        return { .title = QStringLiteral("Add PNG"),
+            .filter = QStringLiteral("PNG Pictures (*.png)|*.png"),
+            .defaultExt = QStringLiteral("png"),
+            .promptOverwrite = false,
+            .folderKind = QStringLiteral("PNG pictures") };
     }
 
     FileDialogOptions PNGSaveDialog()
     {
-        return { QStringLiteral("Save Image as PNG"), QStringLiteral("PNG Pictures (*.png)|*.png"), "png", {},
-            true, QStringLiteral("PNG pictures") };
+        return { .title = QStringLiteral("Save Image as PNG"),
+            .filter = QStringLiteral("PNG Pictures (*.png)|*.png"),
+            .defaultExt = QStringLiteral("png"),
+            .folderKind = QStringLiteral("PNG pictures") };
     }
 
 } // namespace EmbloLibU

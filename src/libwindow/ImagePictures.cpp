@@ -28,8 +28,8 @@ namespace {
             return QSize(kept.width(), kept.height());
         }
         // As the picture's own header states it, where that is a size a handle can have.
-        const std::optional<PictureHeader> stated = readPictureHeader(
-            byteSpan(image.Head()), { PictureHeaderRules::Bitmaps::Info, false, IconHandle::MaxSide });
+        const std::optional<PictureHeader> stated = readPictureHeader(byteSpan(image.Head()),
+            { .bitmaps = PictureHeaderRules::Bitmaps::Info, .maxSide = IconHandle::MaxSide });
         return stated ? QSize(stated->width, int(stated->height)) : QSize(kUnstatedSide, kUnstatedSide);
     }
 

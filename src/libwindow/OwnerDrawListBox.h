@@ -16,7 +16,7 @@ class TIconImage;
 class OwnerDrawItems;
 
 // What an item of an owner-drawn list refers to: nothing, an icon or one image.
-using ListItemObject = std::variant<std::monostate, TAdvancedIcon*, TIconImage*>;
+using ListItemObject = std::variant<std::monostate, const TAdvancedIcon*, const TIconImage*>;
 
 struct TOwnerDrawState {
     bool Selected = false;

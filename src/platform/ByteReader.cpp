@@ -1,29 +1,77 @@
 #include "ByteReader.h"
 
+#include "ByteSource.h"
+
+#include <algorithm>
 #include <cassert>
+#include <limits>
 
 namespace emblo {
 
+namespace {
+
+    QString hex(uint64_t value)
+    {
+        return QStringLiteral("0x%1").arg(value, 0, 16);
+    }
+
+} // namespace
+
 ByteReader::ByteReader(std::span<const std::byte> bytes)
-    : bytes_(bytes)
+    : memory_(bytes)
+    , end_(bytes.size())
 {
 }
 
 ByteReader::ByteReader(const QByteArray& bytes)
-    : bytes_(byteSpan(bytes))
+    : ByteReader(byteSpan(bytes))
 {
+}
+
+ByteReader::ByteReader(const ByteSource& source, uint64_t windowSize)
+    : source_(&source)
+    , memory_(source.inMemory())
+    , windowSize_(windowSize)
+    , end_(source.size())
+{
+}
+
+QString endOfDataText(uint64_t dataEnd, uint64_t from, uint64_t to)
+{
+    return QStringLiteral("unexpected end of data at offset %1 while reading [%2, %3)")
+        .arg(hex(dataEnd), hex(from), hex(to));
+}
+
+QString ByteReader::error() const
+{
+    if (!failure_)
+        return {};
+    if (failure_->changed)
+        return QStringLiteral("the file changed after it was opened, while reading [%1, %2)")
+            .arg(hex(failure_->from), hex(failure_->to));
+    return endOfDataText(failure_->dataEnd, failure_->from, failure_->to);
 }
 
 bool ByteReader::has(uint64_t offset, uint64_t count) const
 {
     // Compared by subtraction so that offset + count can never wrap around.
-    return offset <= bytes_.size() && count <= bytes_.size() - offset;
+    return offset <= size() && count <= size() - offset;
+}
+
+void ByteReader::fail(uint64_t from, uint64_t count, bool changed)
+{
+    const uint64_t to = count > std::numeric_limits<uint64_t>::max() - from
+        ? std::numeric_limits<uint64_t>::max()
+        : from + count;
+    failure_ = Failure { end_, from, to, changed };
 }
 
 void ByteReader::seek(uint64_t offset)
 {
-    if (!ok_ || offset > bytes_.size()) {
-        ok_ = false;
+    if (!ok())
+        return;
+    if (offset > size()) {
+        fail(begin_ + std::min(offset, std::numeric_limits<uint64_t>::max() - begin_), 0);
         return;
     }
     offset_ = offset;
@@ -31,17 +79,58 @@ void ByteReader::seek(uint64_t offset)
 
 void ByteReader::skip(uint64_t count)
 {
+    if (!ok())
+        return;
+    if (!has(offset_, count)) {
+        fail(begin_ + offset_, count);
+        return;
+    }
+    offset_ += count;
+}
+
+bool ByteReader::need(uint64_t count)
+{
     const std::byte* ignored = nullptr;
-    take(count, ignored);
+    if (!take(count, ignored))
+        return false;
+    offset_ -= count;
+    return true;
+}
+
+const std::byte* ByteReader::fetch(uint64_t at, uint64_t count)
+{
+    if (at >= memoryAt_ && at - memoryAt_ <= memory_.size() && count <= memory_.size() - (at - memoryAt_))
+        return memory_.data() + (at - memoryAt_);
+    if (!source_)
+        return nullptr;
+    // A window may reach past the view (never past the source): the bytes after it are
+    // what a walk through neighbouring sub-views reads next.
+    const uint64_t length = std::min(std::max(count, windowSize_), source_->size() - at);
+    std::optional<QByteArray> bytes = source_->read(at, length);
+    if (!bytes)
+        return nullptr;
+    window_ = std::move(*bytes);
+    memory_ = byteSpan(window_);
+    memoryAt_ = at;
+    return memory_.data();
 }
 
 bool ByteReader::take(uint64_t count, const std::byte*& where)
 {
-    if (!ok_ || !has(offset_, count)) {
-        ok_ = false;
+    if (!ok())
+        return false;
+    const uint64_t at = begin_ + offset_;
+    if (!has(offset_, count)) {
+        fail(at, count);
         return false;
     }
-    where = bytes_.data() + offset_;
+    if (count == 0)
+        return true;
+    where = fetch(at, count);
+    if (!where) {
+        fail(at, count, true);
+        return false;
+    }
     offset_ += count;
     return true;
 }
@@ -98,20 +187,60 @@ std::span<const std::byte> ByteReader::bytes(uint64_t count)
 
 QByteArray ByteReader::copy(uint64_t count)
 {
+    if (!ok())
+        return {};
+    const uint64_t at = begin_ + offset_;
+    const bool inMemory
+        = at >= memoryAt_ && at - memoryAt_ <= memory_.size() && count <= memory_.size() - (at - memoryAt_);
+    // A long copy from a source is read as it stands, leaving the window where it was.
+    if (source_ && !inMemory && count > windowSize_ && has(offset_, count)) {
+        std::optional<QByteArray> bytes = source_->read(at, count);
+        if (!bytes) {
+            fail(at, count, true);
+            return {};
+        }
+        offset_ += count;
+        return *std::move(bytes);
+    }
     const auto view = bytes(count);
     if (view.empty())
         return {};
     return QByteArray(reinterpret_cast<const char*>(view.data()), static_cast<qsizetype>(view.size()));
 }
 
+std::span<const std::byte> ByteReader::all()
+{
+    if (!ok())
+        return {};
+    const std::byte* p = size() == 0 ? nullptr : fetch(begin_, size());
+    if (size() > 0 && !p) {
+        fail(begin_, size(), true);
+        return {};
+    }
+    return { p, static_cast<size_t>(size()) };
+}
+
+void ByteReader::adoptWindow(const ByteReader& other)
+{
+    if (!source_ || other.source_ != source_ || other.window_.isEmpty())
+        return;
+    window_ = other.window_;
+    memory_ = other.memory_;
+    memoryAt_ = other.memoryAt_;
+}
+
 ByteReader ByteReader::sub(uint64_t from, uint64_t count) const
 {
-    ByteReader result;
+    ByteReader result = *this;
+    result.offset_ = 0;
+    result.failure_.reset();
     if (!has(from, count)) {
-        result.ok_ = false;
+        result.fail(begin_ + std::min(from, size()), count);
+        result.end_ = result.begin_;
         return result;
     }
-    result.bytes_ = bytes_.subspan(static_cast<size_t>(from), static_cast<size_t>(count));
+    result.begin_ = begin_ + from;
+    result.end_ = result.begin_ + count;
     return result;
 }
 

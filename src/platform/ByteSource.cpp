@@ -24,6 +24,11 @@ std::optional<QByteArray> MemorySource::read(uint64_t offset, uint64_t count) co
     return bytes_.mid(qsizetype(offset), qsizetype(count));
 }
 
+std::span<const std::byte> MemorySource::inMemory() const
+{
+    return { reinterpret_cast<const std::byte*>(bytes_.constData()), size_t(bytes_.size()) };
+}
+
 ByteRange ByteRange::inMemory(QByteArray bytes)
 {
     const auto size = uint64_t(bytes.size());
@@ -85,17 +90,6 @@ FileSource::FileSource(int descriptor, const FileIdentity& identity, QString fil
 {
 }
 
-bool FileSource::unchanged() const
-{
-    if (changed_)
-        return false;
-    struct stat status { };
-    changed_ = ::fstat(descriptor_, &status) != 0 || identityOf(status) != identity_;
-    if (changed_)
-        block_.clear(); // bytes of the file as it was are served no more
-    return !changed_;
-}
-
 FileSource::~FileSource()
 {
     ::close(descriptor_);
@@ -103,6 +97,13 @@ FileSource::~FileSource()
 
 bool FileSource::readInto(char* into, uint64_t offset, uint64_t count) const
 {
+    {
+        const std::lock_guard lock(lock_);
+        if (changed_)
+            return false;
+        ++reads_.count;
+        reads_.bytes += count;
+    }
     while (count > 0) {
         const ssize_t got = ::pread(descriptor_, into, size_t(count), off_t(offset));
         if (got < 0 && errno == EINTR)
@@ -120,40 +121,27 @@ std::optional<QByteArray> FileSource::read(uint64_t offset, uint64_t count) cons
 {
     if (!has(offset, count) || count > uint64_t(std::numeric_limits<qsizetype>::max()))
         return std::nullopt;
-    if (count <= kBlockSize / 4)
-        return readThroughBlock(offset, count);
-    if (!stillTheFileOpened())
-        return std::nullopt;
     QByteArray bytes(qsizetype(count), Qt::Uninitialized);
-    // Checked again after the read: the file may change while it is being read.
+    // Checked after the read: a file changed before or while it was read is caught there.
     if (!readInto(bytes.data(), offset, count) || !stillTheFileOpened())
         return std::nullopt;
     return bytes;
 }
 
-std::optional<QByteArray> FileSource::readThroughBlock(uint64_t offset, uint64_t count) const
+FileSource::Reads FileSource::reads() const
 {
-    const std::lock_guard lock(cacheLock_);
-    if (!unchanged())
-        return std::nullopt;
-    const uint64_t blockEnd = blockAt_ + uint64_t(block_.size());
-    if (block_.isEmpty() || offset < blockAt_ || offset + count > blockEnd) {
-        const uint64_t at = offset - offset % kBlockSize;
-        const uint64_t length = std::min(size_ - at, 2 * kBlockSize);
-        block_.resize(qsizetype(length));
-        blockAt_ = at;
-        if (!readInto(block_.data(), at, length) || !unchanged()) {
-            block_.clear();
-            return std::nullopt;
-        }
-    }
-    return block_.mid(qsizetype(offset - blockAt_), qsizetype(count));
+    const std::lock_guard lock(lock_);
+    return reads_;
 }
 
 bool FileSource::stillTheFileOpened() const
 {
-    const std::lock_guard lock(cacheLock_);
-    return unchanged();
+    const std::lock_guard lock(lock_);
+    if (changed_)
+        return false;
+    struct stat status { };
+    changed_ = ::fstat(descriptor_, &status) != 0 || identityOf(status) != identity_;
+    return !changed_;
 }
 
 std::shared_ptr<const ByteSource> openSource(const QString& fileName)

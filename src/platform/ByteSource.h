@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 
 namespace emblo {
 
@@ -23,8 +24,9 @@ public:
     // Exactly the bytes [offset, offset + count); nullopt when the range lies beyond
     // the source, or the file now ends before it (cut short since it was opened).
     virtual std::optional<QByteArray> read(uint64_t offset, uint64_t count) const = 0;
-    // Every byte, for the few readers that need the whole file.
-    std::optional<QByteArray> readAll() const { return read(0, size()); }
+    // Every byte, for a source that holds them in memory, so a cursor reads them in
+    // place; empty for one that reads them when asked.
+    virtual std::span<const std::byte> inMemory() const { return {}; }
 
     // The name messages give the source: the file's path, or empty for bytes.
     virtual QString name() const { return {}; }
@@ -59,6 +61,7 @@ public:
     uint64_t size() const override { return uint64_t(bytes_.size()); }
     std::optional<QByteArray> read(uint64_t offset, uint64_t count) const override;
     QString name() const override { return name_; }
+    std::span<const std::byte> inMemory() const override;
     const QByteArray& bytes() const { return bytes_; }
 
 private:
@@ -83,8 +86,9 @@ struct FileIdentity {
 // keeps serving its old bytes. Before each read the file is checked for being the one
 // that was opened (its identity above): a file cut short, or written over in place, since
 // gives nullopt from then on, never other bytes served as the old ones, and never a
-// signal. Small reads are served from one cached block, so walking a directory entry by
-// entry costs few system calls.
+// signal. Each read reads exactly what it asks for: readers ask for whole structures, and
+// a reader that walks a table reads it through a cursor's own window (ByteReader), so no
+// cache shared by every reader of the file throws out what another reader still needs.
 class FileSource : public ByteSource {
 public:
     // nullptr when the name is not a regular file that can be opened for reading.
@@ -97,25 +101,26 @@ public:
     std::optional<QByteArray> read(uint64_t offset, uint64_t count) const override;
     QString name() const override { return fileName_; }
 
+    // What was read from the file so far: the reads and their bytes.
+    struct Reads {
+        uint64_t count = 0;
+        uint64_t bytes = 0;
+    };
+    Reads reads() const;
+
 private:
     FileSource(int descriptor, const FileIdentity& identity, QString fileName);
     bool readInto(char* into, uint64_t offset, uint64_t count) const;
-    std::optional<QByteArray> readThroughBlock(uint64_t offset, uint64_t count) const;
     // Whether the file is still the one opened; once it is not, it never is again.
-    // unchanged() is called with the lock held.
-    bool unchanged() const;
     bool stillTheFileOpened() const;
-
-    static constexpr uint64_t kBlockSize = 64 * 1024;
 
     int descriptor_ = -1;
     FileIdentity identity_;
     uint64_t size_ = 0;
     QString fileName_;
-    mutable bool changed_ = false; // guarded by cacheLock_
-    mutable std::mutex cacheLock_;
-    mutable QByteArray block_;
-    mutable uint64_t blockAt_ = 0;
+    mutable std::mutex lock_;
+    mutable bool changed_ = false; // guarded by lock_
+    mutable Reads reads_; // guarded by lock_
 };
 
 // The source for a file name: a regular file held open. Throws EFOpenError "Cannot open

@@ -1,8 +1,8 @@
 #include "EmbeddedModule.h"
 
 #include "ByteReader.h"
+#include "ByteWriter.h"
 #include "IcoDirectory.h"
-#include "Streams.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ bool EmbeddedModule::addGroup(const QString& name, const QByteArray& ico)
 
     // The group directory is the .ico directory with each 4-byte file offset
     // replaced by the 2-byte number of the icon resource that holds the picture.
-    TMemoryStream group;
+    ByteWriter group;
     directory.header.Write(group);
     std::map<quint16, QByteArray> pictures;
     quint16 next = quint16(icons_.size() + 1);
@@ -37,7 +37,7 @@ bool EmbeddedModule::addGroup(const QString& name, const QByteArray& ico)
         pictures[next++]
             = QByteArray(reinterpret_cast<const char*>(picture->data()), qsizetype(picture->size()));
     }
-    groups_[name] = group.Bytes();
+    groups_[name] = group.take();
     icons_.merge(pictures);
     return true;
 }

@@ -7,55 +7,92 @@
 
 namespace emblo {
 
-uint64_t IcoDirectory::bytesFor(uint16_t count)
+namespace {
+
+    bool taken(const TIconHeader& header, const IcoDirectoryRules& rules)
+    {
+        const bool reservedTaken = rules.anyReserved || header.Reserved == 0;
+        const bool typeTaken
+            = header.ImageType == rules.imageType || (rules.typeZero && header.ImageType == 0);
+        return reservedTaken && typeTaken;
+    }
+
+    template <typename Entry>
+    IconDirectory<Entry> readDirectory(ByteReader& in, const IcoDirectoryRules& rules)
+    {
+        using Directory = IconDirectory<Entry>;
+        Directory directory;
+        in.need(TIconHeader::Size);
+        directory.header = TIconHeader::Read(in);
+        if (!in.ok()) {
+            directory.error = in.error();
+            return directory;
+        }
+        if (!taken(directory.header, rules)) {
+            directory.status = Directory::Status::NotIcon;
+            return directory;
+        }
+        const uint16_t count = directory.header.Count;
+        // The whole entries there are, in one read; the entry cut short after them, if
+        // any, fails on its own.
+        const uint64_t whole = std::min<uint64_t>(count, in.remaining() / Entry::Size);
+        in.need(whole * Entry::Size);
+        directory.entries.reserve(whole);
+        for (uint16_t i = 0; i < count; ++i) {
+            const Entry entry = Entry::Read(in);
+            if (!in.ok()) {
+                directory.status = Directory::Status::EntriesCutShort;
+                directory.error = in.error();
+                return directory;
+            }
+            directory.entries.push_back(entry);
+        }
+        directory.status = Directory::Status::Read;
+        return directory;
+    }
+
+} // namespace
+
+IcoDirectory readIcoDirectory(ByteReader& in, const IcoDirectoryRules& rules)
 {
-    return TIconHeader::Size + uint64_t(TIconDirEntry::Size) * count;
+    return readDirectory<TIconDirEntry>(in, rules);
+}
+
+GroupDirectory readGroupDirectory(ByteReader& in, const IcoDirectoryRules& rules)
+{
+    return readDirectory<TGroupIconDirEntry>(in, rules);
 }
 
 IcoDirectory readIcoDirectory(std::span<const std::byte> bytes, const IcoDirectoryRules& rules)
 {
-    IcoDirectory directory;
     ByteReader in(bytes);
-    directory.header = TIconHeader::Read(in);
-    if (!in.ok())
-        return directory;
-    const TIconHeader& header = directory.header;
-    const bool reservedTaken = rules.anyReserved || header.Reserved == 0;
-    const bool typeTaken = header.ImageType == 1 || (rules.typeZero && header.ImageType == 0)
-        || (rules.cursors && header.ImageType == 2);
-    if (!reservedTaken || !typeTaken) {
-        directory.status = IcoDirectory::Status::NotIcon;
-        return directory;
-    }
-    directory.entries.reserve(std::min<uint64_t>(header.Count, in.remaining() / TIconDirEntry::Size));
-    for (uint16_t i = 0; i < header.Count; ++i) {
-        const TIconDirEntry entry = TIconDirEntry::Read(in);
-        if (!in.ok()) {
-            directory.status = IcoDirectory::Status::EntriesCutShort;
-            return directory;
-        }
-        directory.entries.push_back(entry);
-    }
-    directory.status = IcoDirectory::Status::Read;
-    return directory;
+    return readIcoDirectory(in, rules);
 }
 
 IcoDirectory readIcoDirectory(const ByteSource& source, const IcoDirectoryRules& rules)
 {
-    const QByteArray header = source.read(0, TIconHeader::Size).value_or(QByteArray());
-    ByteReader in(header);
-    const uint16_t count = TIconHeader::Read(in).Count;
-    if (!in.ok())
-        return readIcoDirectory(byteSpan(header), rules);
-    const uint64_t size = std::min(source.size(), IcoDirectory::bytesFor(count));
-    const QByteArray bytes = source.read(0, size).value_or(QByteArray());
-    return readIcoDirectory(byteSpan(bytes), rules);
+    // Exactly the header and then the entries: the pictures after them are not read.
+    ByteReader in(source, 0);
+    return readIcoDirectory(in, rules);
+}
+
+QString whereCutShort(const IcoDirectory& directory, uint64_t fileSize)
+{
+    if (!directory.error.isEmpty())
+        return directory.error;
+    for (const TIconDirEntry& entry : directory.entries) {
+        const uint64_t from = entry.ImageOffset;
+        const uint64_t to = from + entry.Info.BytesInRes; // 32-bit fields: no overflow
+        if (to > fileSize)
+            return endOfDataText(fileSize, from, to);
+    }
+    return {};
 }
 
 std::optional<std::span<const std::byte>> icoPicture(
     std::span<const std::byte> file, const TIconDirEntry& entry)
 {
-    const ByteReader picture = ByteReader(file).sub(entry.ImageOffset, entry.Info.BytesInRes);
+    ByteReader picture = ByteReader(file).sub(entry.ImageOffset, entry.Info.BytesInRes);
     if (!picture.ok())
         return std::nullopt;
     return picture.all();

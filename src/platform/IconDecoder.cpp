@@ -16,7 +16,8 @@ namespace emblo {
 namespace {
 
     // The decoder's own limits: no core headers, no top-down rows, no side above MaxSide.
-    constexpr PictureHeaderRules kDecodable { PictureHeaderRules::Bitmaps::Info, false, IconHandle::MaxSide };
+    constexpr PictureHeaderRules kDecodable { .bitmaps = PictureHeaderRules::Bitmaps::Info,
+        .maxSide = IconHandle::MaxSide };
 
     bool supportedDepth(uint16_t bitCount)
     {

@@ -1,27 +1,9 @@
 #include "IconTypes.h"
 
 #include "platform/ByteReader.h"
-#include "platform/Streams.h"
+#include "platform/ByteWriter.h"
 
 namespace emblo {
-
-namespace {
-
-    // A record read from a stream is read as its bytes first, then by the record's one
-    // reader; a stream that ends inside it throws, as streams do.
-    template <typename Record> Record readFromStream(TStream& stream)
-    {
-        const QByteArray bytes = stream.ReadBytes(Record::Size);
-        ByteReader in(bytes);
-        return Record::Read(in);
-    }
-
-} // namespace
-
-TIconImageInfo TIconImageInfo::Read(TStream& stream)
-{
-    return readFromStream<TIconImageInfo>(stream);
-}
 
 TIconImageInfo TIconImageInfo::Read(ByteReader& in)
 {
@@ -36,20 +18,15 @@ TIconImageInfo TIconImageInfo::Read(ByteReader& in)
     return info;
 }
 
-void TIconImageInfo::Write(TStream& stream) const
+void TIconImageInfo::Write(ByteWriter& out) const
 {
-    stream.WriteU8(Width);
-    stream.WriteU8(Height);
-    stream.WriteU8(ColorCount);
-    stream.WriteU8(Reserved);
-    stream.WriteU16(Planes);
-    stream.WriteU16(BitCount);
-    stream.WriteU32(BytesInRes);
-}
-
-TIconHeader TIconHeader::Read(TStream& stream)
-{
-    return readFromStream<TIconHeader>(stream);
+    out.u8(Width);
+    out.u8(Height);
+    out.u8(ColorCount);
+    out.u8(Reserved);
+    out.u16(Planes);
+    out.u16(BitCount);
+    out.u32(BytesInRes);
 }
 
 TIconHeader TIconHeader::Read(ByteReader& in)
@@ -61,16 +38,11 @@ TIconHeader TIconHeader::Read(ByteReader& in)
     return header;
 }
 
-void TIconHeader::Write(TStream& stream) const
+void TIconHeader::Write(ByteWriter& out) const
 {
-    stream.WriteU16(Reserved);
-    stream.WriteU16(ImageType);
-    stream.WriteU16(Count);
-}
-
-TIconDirEntry TIconDirEntry::Read(TStream& stream)
-{
-    return readFromStream<TIconDirEntry>(stream);
+    out.u16(Reserved);
+    out.u16(ImageType);
+    out.u16(Count);
 }
 
 TIconDirEntry TIconDirEntry::Read(ByteReader& in)
@@ -81,15 +53,10 @@ TIconDirEntry TIconDirEntry::Read(ByteReader& in)
     return entry;
 }
 
-void TIconDirEntry::Write(TStream& stream) const
+void TIconDirEntry::Write(ByteWriter& out) const
 {
-    Info.Write(stream);
-    stream.WriteU32(ImageOffset);
-}
-
-TGroupIconDirEntry TGroupIconDirEntry::Read(TStream& stream)
-{
-    return readFromStream<TGroupIconDirEntry>(stream);
+    Info.Write(out);
+    out.u32(ImageOffset);
 }
 
 TGroupIconDirEntry TGroupIconDirEntry::Read(ByteReader& in)
@@ -100,10 +67,10 @@ TGroupIconDirEntry TGroupIconDirEntry::Read(ByteReader& in)
     return entry;
 }
 
-void TGroupIconDirEntry::Write(TStream& stream) const
+void TGroupIconDirEntry::Write(ByteWriter& out) const
 {
-    Info.Write(stream);
-    stream.WriteU16(IconID);
+    Info.Write(out);
+    out.u16(IconID);
 }
 
 } // namespace emblo

@@ -5,11 +5,11 @@
 namespace emblo {
 
 class ByteReader;
-class TStream;
+class ByteWriter;
 
-// All records are little-endian without gaps and are read and written field by
-// field. Stream reads throw EReadError "Stream read error" when cut short; reads
-// from a ByteReader leave its sticky error set instead.
+// All records are little-endian without gaps, read and written field by field by one
+// Read and Write pair each. A read cut short leaves the cursor's sticky error set,
+// which the caller checks once for the record (or the directory it belongs to).
 
 // The 12 bytes describing one icon image, at the start of .ico directory entries
 // and of icon-group directory entries.
@@ -24,9 +24,8 @@ struct TIconImageInfo {
     uint16_t BitCount = 0;
     uint32_t BytesInRes = 0;
 
-    static TIconImageInfo Read(TStream& stream);
     static TIconImageInfo Read(ByteReader& in);
-    void Write(TStream& stream) const;
+    void Write(ByteWriter& out) const;
     friend bool operator==(const TIconImageInfo&, const TIconImageInfo&) = default;
 };
 
@@ -38,9 +37,8 @@ struct TIconHeader {
     uint16_t ImageType = 1; // 1 for icons
     uint16_t Count = 0;
 
-    static TIconHeader Read(TStream& stream);
     static TIconHeader Read(ByteReader& in);
-    void Write(TStream& stream) const;
+    void Write(ByteWriter& out) const;
     bool IsIcon() const { return Reserved == 0 && ImageType == 1; }
     friend bool operator==(const TIconHeader&, const TIconHeader&) = default;
 };
@@ -52,9 +50,8 @@ struct TIconDirEntry {
     TIconImageInfo Info;
     uint32_t ImageOffset = 0; // from the first byte of the header
 
-    static TIconDirEntry Read(TStream& stream);
     static TIconDirEntry Read(ByteReader& in);
-    void Write(TStream& stream) const;
+    void Write(ByteWriter& out) const;
     friend bool operator==(const TIconDirEntry&, const TIconDirEntry&) = default;
 };
 
@@ -65,9 +62,8 @@ struct TGroupIconDirEntry {
     TIconImageInfo Info;
     uint16_t IconID = 0; // number of the RT_ICON resource holding the picture
 
-    static TGroupIconDirEntry Read(TStream& stream);
     static TGroupIconDirEntry Read(ByteReader& in);
-    void Write(TStream& stream) const;
+    void Write(ByteWriter& out) const;
     friend bool operator==(const TGroupIconDirEntry&, const TGroupIconDirEntry&) = default;
 };
 

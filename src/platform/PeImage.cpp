@@ -2,13 +2,13 @@
 
 #include "ByteReader.h"
 #include "ByteSource.h"
+#include "DosHeader.h"
 #include "Exception.h"
 
 namespace emblo {
 
 namespace {
 
-    constexpr uint16_t kDosMagic = 0x5A4D; // "MZ"
     constexpr uint32_t kPeSignature = 0x00004550; // "PE\0\0"
     constexpr uint16_t kPe32Magic = 0x10B;
     constexpr uint16_t kPe32PlusMagic = 0x20B;
@@ -57,21 +57,22 @@ namespace {
 
 PeImage PeImage::read(const ByteSource& source)
 {
-    constexpr uint64_t kDosHeaderSize = 0x40;
+    return read(source, readDosHeader(source));
+}
+
+PeImage PeImage::read(const ByteSource& source, const DosHeader& dos)
+{
     constexpr uint64_t kFileHeaderSize = 4 + 20 + 2; // signature, COFF header, magic
     const uint64_t fileSize = source.size();
-    const QByteArray dos = source.read(0, kDosHeaderSize).value_or(QByteArray());
-    ByteReader in(dos);
-    if (in.u16() != kDosMagic)
+    if (dos.kind == DosHeader::Kind::NotMz)
         fail(QStringLiteral("It does not begin with \"MZ\"."));
-    in.seek(0x3C);
-    const uint64_t peAt = in.u32();
-    if (!in.ok())
+    if (!dos.hasNewHeaderOffset)
         fail(pastTheEnd("DOS header", 0, fileSize));
+    const uint64_t peAt = dos.newHeaderOffset;
     const QByteArray fileHeader = source.read(peAt, kFileHeaderSize).value_or(QByteArray());
     if (fileHeader.isEmpty())
         fail(pastTheEnd("PE header", peAt, fileSize));
-    in = ByteReader(fileHeader);
+    ByteReader in(fileHeader);
     if (in.u32() != kPeSignature)
         fail(QStringLiteral("It has no PE signature at %1.").arg(hex(peAt)));
 

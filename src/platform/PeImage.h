@@ -9,6 +9,7 @@
 namespace emblo {
 
 class ByteSource;
+struct DosHeader;
 
 // The parts of a PE32/PE32+ file header that locate its resources: the sections
 // and the resource data directory. Addresses are RVAs, mapped to file offsets
@@ -19,6 +20,8 @@ public:
     // EReadError saying where and why unless the source holds "MZ", a "PE\0\0"
     // signature, a PE32 or PE32+ optional header and a whole section table.
     static PeImage read(const ByteSource& source);
+    // The same for a module whose DOS header has been read already.
+    static PeImage read(const ByteSource& source, const DosHeader& dos);
 
     bool is64Bit() const { return is64Bit_; }
     uint32_t resourceRva() const { return resourceRva_; }

@@ -2,6 +2,7 @@
 
 #include "ByteReader.h"
 #include "ByteSource.h"
+#include "DosHeader.h"
 #include "PeImage.h"
 
 #include <algorithm>
@@ -125,7 +126,8 @@ namespace {
             if (!lengthBytes)
                 return std::nullopt;
             const uint64_t length = ByteReader(*lengthBytes).u16();
-            const auto textBytes = spend(2 * length) ? at(offset + 2, 2 * length, "resource name") : std::nullopt;
+            const auto textBytes
+                = spend(2 * length) ? at(offset + 2, 2 * length, "resource name") : std::nullopt;
             if (!textBytes)
                 return std::nullopt;
             ByteReader text(*textBytes);
@@ -208,7 +210,13 @@ std::unique_ptr<PeModule> PeModule::fromSource(std::shared_ptr<const ByteSource>
 
 std::unique_ptr<PeModule> PeModule::read(std::shared_ptr<const ByteSource> source)
 {
-    const PeImage image = PeImage::read(*source);
+    const DosHeader dos = readDosHeader(*source);
+    return read(std::move(source), dos);
+}
+
+std::unique_ptr<PeModule> PeModule::read(std::shared_ptr<const ByteSource> source, const DosHeader& dos)
+{
+    const PeImage image = PeImage::read(*source, dos);
     std::map<quint16, std::vector<Resource>> resources;
     if (image.hasResources()) {
         ResourceTreeWalker walker(*source, image);
@@ -224,6 +232,7 @@ PeModule::PeModule(std::shared_ptr<const ByteSource> source, bool is64Bit,
     : source_(std::move(source))
     , is64Bit_(is64Bit)
     , resources_(std::move(resources))
+    , handOut_(source_->size())
 {
     for (const auto& [type, list] : resources_) {
         auto& numbers = numbered_[type];
@@ -319,8 +328,7 @@ std::optional<ByteRange> PeModule::placeOf(
         return std::nullopt;
     // Groups may name one large picture thousands of times; what they name stops at a
     // few times the file's size, so using every picture stays linear in the file.
-    handedOut_ += resource->size;
-    if (handedOut_ > kHandOutPerFileByte * source_->size() + kHandOutSlack)
+    if (!handOut_.spend(resource->size))
         throw EResourceOveruse(
             QStringLiteral("The module's icon groups name its pictures more often than its size allows."));
     return ByteRange { source_, resource->offset, resource->size };

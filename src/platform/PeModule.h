@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ByteSource.h"
+#include "HandOutBudget.h"
 #include "ResourceModule.h"
 
 #include <QByteArray>
@@ -10,6 +11,8 @@
 #include <unordered_map>
 
 namespace emblo {
+
+struct DosHeader;
 
 // The resources of a 32-bit or 64-bit Windows module (PE32 or PE32+), read from the
 // file's bytes alone: nothing is executed, relocated or bound. The resource tree is
@@ -31,6 +34,8 @@ public:
     // and what was expected there, such as a resource directory that lies beyond the end
     // of a file cut short.
     static std::unique_ptr<PeModule> read(std::shared_ptr<const ByteSource> source);
+    // The same for a module whose DOS header has been read already (openModule).
+    static std::unique_ptr<PeModule> read(std::shared_ptr<const ByteSource> source, const DosHeader& dos);
 
     bool is64Bit() const { return is64Bit_; }
 
@@ -60,9 +65,6 @@ private:
     PeModule(std::shared_ptr<const ByteSource> source, bool is64Bit,
         std::map<quint16, std::vector<Resource>> resources);
 
-    static constexpr uint64_t kHandOutPerFileByte = 8;
-    static constexpr uint64_t kHandOutSlack = 1 << 20;
-
     std::shared_ptr<const ByteSource> source_;
     bool is64Bit_ = false;
     std::map<quint16, std::vector<Resource>> resources_;
@@ -71,7 +73,7 @@ private:
     std::map<quint16, std::unordered_map<quint16, size_t>> numbered_;
     // The same for names, case-folded: a module may name thousands of groups.
     std::map<quint16, std::map<QString, size_t>> named_;
-    mutable uint64_t handedOut_ = 0;
+    mutable HandOutBudget handOut_;
 
     // Where the resource lies in the language given, else in its first language.
     std::optional<ByteRange> placeOf(

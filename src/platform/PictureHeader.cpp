@@ -1,6 +1,7 @@
 #include "PictureHeader.h"
 
 #include "ByteReader.h"
+#include "ByteWriter.h"
 
 #include <array>
 
@@ -85,6 +86,21 @@ namespace {
     }
 
 } // namespace
+
+void BitmapInfoHeader::Write(ByteWriter& out) const
+{
+    out.u32(Size);
+    out.u32(uint32_t(width));
+    out.u32(heightField);
+    out.u16(1); // planes
+    out.u16(bitCount);
+    out.u32(compression);
+    out.u32(imageSize);
+    out.u32(0); // pixels per metre, across and down
+    out.u32(0);
+    out.u32(colorsUsed);
+    out.u32(0); // important colours: all
+}
 
 uint32_t PictureHeader::colorTableEntries() const
 {

@@ -7,6 +7,8 @@
 
 namespace emblo {
 
+class ByteWriter;
+
 // What an icon picture's own header says: a device-independent bitmap's header
 // (BITMAPINFOHEADER, or the old 12-byte core header) or a PNG's IHDR chunk. This is
 // the one reader of those headers; directory entries often lie about sizes, the
@@ -28,6 +30,21 @@ struct PictureHeader {
     // Colours the picture can show from a palette, for telling: at most 2^bits; 0 above
     // 8 bits and for PNG pictures without a palette.
     uint32_t paletteEntries() const;
+};
+
+// The fields of a BITMAPINFOHEADER a writer chooses; the 40 bytes it writes are what
+// readPictureHeader reads back. Planes is 1, pixels per metre and important colours 0.
+struct BitmapInfoHeader {
+    static constexpr uint32_t Size = 40;
+
+    int32_t width = 0;
+    uint32_t heightField = 0; // an icon's counts its colour and mask rows together
+    uint16_t bitCount = 0;
+    uint32_t compression = 0;
+    uint32_t imageSize = 0;
+    uint32_t colorsUsed = 0;
+
+    void Write(ByteWriter& out) const;
 };
 
 // The most bytes of a picture readPictureHeader looks at: a BITMAPINFOHEADER's 40, and

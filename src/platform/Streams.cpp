@@ -1,7 +1,7 @@
 #include "Streams.h"
 
-#include "ByteReader.h"
 #include "ByteSource.h"
+#include "ByteWriter.h"
 #include "FileErrors.h"
 
 #include <QFile>
@@ -30,64 +30,31 @@ void TStream::WriteBuffer(const void* buffer, int64_t count)
         throw EWriteError(QStringLiteral("Stream write error"));
 }
 
-QByteArray TStream::ReadBytes(int64_t count)
-{
-    if (count < 0 || count > Remaining())
-        throw EReadError(QStringLiteral("Stream read error"));
-    QByteArray bytes(static_cast<qsizetype>(count), Qt::Uninitialized);
-    ReadBuffer(bytes.data(), count);
-    return bytes;
-}
-
 void TStream::WriteBytes(const QByteArray& bytes)
 {
     WriteBuffer(bytes.constData(), bytes.size());
 }
 
-// Values are taken from the bytes by the checked reader, so the byte order is decoded in
-// one place.
-uint8_t TStream::ReadU8()
-{
-    std::byte b[1];
-    ReadBuffer(b, 1);
-    return ByteReader(b).u8();
-}
-
-uint16_t TStream::ReadU16()
-{
-    std::byte b[2];
-    ReadBuffer(b, 2);
-    return ByteReader(b).u16();
-}
-
-uint32_t TStream::ReadU32()
-{
-    std::byte b[4];
-    ReadBuffer(b, 4);
-    return ByteReader(b).u32();
-}
-
+// Encoded by the one writer of numbers.
 void TStream::WriteU8(uint8_t value)
 {
-    WriteBuffer(&value, 1);
+    ByteWriter out;
+    out.u8(value);
+    WriteBytes(out.written());
 }
 
 void TStream::WriteU16(uint16_t value)
 {
-    const unsigned char b[2] = { static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8) };
-    WriteBuffer(b, 2);
+    ByteWriter out;
+    out.u16(value);
+    WriteBytes(out.written());
 }
 
 void TStream::WriteU32(uint32_t value)
 {
-    const unsigned char b[4] = { static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24) };
-    WriteBuffer(b, 4);
-}
-
-void TStream::CopyFrom(TStream& source, int64_t count)
-{
-    WriteBytes(source.ReadBytes(count));
+    ByteWriter out;
+    out.u32(value);
+    WriteBytes(out.written());
 }
 
 TMemoryStream::TMemoryStream(QByteArray bytes)

@@ -16,9 +16,10 @@ public:
 
 enum class SeekOrigin { Begin, Current, End };
 
-// A sequence of bytes with a position. Read and Write transfer what they can and
-// say how much; ReadBuffer and WriteBuffer insist on the whole count and throw.
-// Numbers are read and written little-endian, field by field.
+// A sequence of bytes with a position, kept for writing: Read and Write transfer what
+// they can and say how much; ReadBuffer and WriteBuffer insist on the whole count and
+// throw. Numbers are written little-endian, through ByteWriter. Files are read through
+// a ByteReader over a source, never through a stream.
 class TStream {
 public:
     virtual ~TStream() = default;
@@ -38,20 +39,10 @@ public:
     // Throws EWriteError "Stream write error" when not all bytes could be written.
     void WriteBuffer(const void* buffer, int64_t count);
 
-    // Reads count bytes into a new array; the count is checked against what the
-    // stream holds before anything is allocated.
-    QByteArray ReadBytes(int64_t count);
     void WriteBytes(const QByteArray& bytes);
-
-    uint8_t ReadU8();
-    uint16_t ReadU16();
-    uint32_t ReadU32();
     void WriteU8(uint8_t value);
     void WriteU16(uint16_t value);
     void WriteU32(uint32_t value);
-
-    // Copies count bytes from the source's position to this stream's position.
-    void CopyFrom(TStream& source, int64_t count);
 };
 
 // A growable stream held in memory. Writing beyond the end fills the gap with zeros.

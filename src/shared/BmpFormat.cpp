@@ -1,6 +1,7 @@
 #include "shared/BmpFormat.h"
 
 #include "platform/ByteReader.h"
+#include "platform/ByteWriter.h"
 #include "platform/PictureHeader.h"
 
 #include <algorithm>
@@ -25,7 +26,9 @@ namespace {
 
     constexpr uint64_t kFileHeaderSize = 14;
     constexpr uint32_t kCoreHeaderSize = 12; // the old header with 16-bit sizes and 3-byte entries
-    constexpr PictureHeaderRules kBmpFile { PictureHeaderRules::Bitmaps::InfoOrCore, true, INT32_MAX, false };
+    constexpr PictureHeaderRules kBmpFile {
+        .bitmaps = PictureHeaderRules::Bitmaps::InfoOrCore, .flippedHeight = true, .maskRows = false
+    };
 
     std::optional<BmpHeader> readHeader(const QByteArray& bytes)
     {
@@ -34,7 +37,8 @@ namespace {
             return std::nullopt;
         reader.seek(10);
         const uint32_t dataOffset = reader.u32();
-        const auto afterFileHeader = byteSpan(bytes).subspan(std::min<size_t>(kFileHeaderSize, size_t(bytes.size())));
+        const auto afterFileHeader
+            = byteSpan(bytes).subspan(std::min<size_t>(kFileHeaderSize, size_t(bytes.size())));
         const std::optional<PictureHeader> info = readPictureHeader(afterFileHeader, kBmpFile);
         if (!reader.ok() || !info)
             return std::nullopt;
@@ -86,18 +90,6 @@ namespace {
         }
     }
 
-    void put16(QByteArray& out, quint16 value)
-    {
-        const uchar b[2] = { uchar(value), uchar(value >> 8) };
-        out.append(reinterpret_cast<const char*>(b), 2);
-    }
-
-    void put32(QByteArray& out, quint32 value)
-    {
-        const uchar b[4] = { uchar(value), uchar(value >> 8), uchar(value >> 16), uchar(value >> 24) };
-        out.append(reinterpret_cast<const char*>(b), 4);
-    }
-
     // One row of palette indices packed at 1, 4 or 8 bits, the leftmost pixel in the high bits.
     void packIndexRow(char* row, const QRgb* pixels, int width, int bits,
         std::unordered_map<QRgb, int>& indexOf, const TPalette& palette)
@@ -147,29 +139,25 @@ QByteArray encodeBmp(const QImage& image, int width, int height, TPixelFormat fo
     if (offset + imageSize > std::numeric_limits<qint32>::max())
         throw EOutOfMemory();
 
-    QByteArray out;
-    out.reserve(int(offset + imageSize));
-    out.append("BM", 2);
-    put32(out, quint32(offset + imageSize));
-    put32(out, 0);
-    put32(out, quint32(offset));
-    put32(out, 40);
-    put32(out, quint32(width));
-    put32(out, quint32(height));
-    put16(out, 1);
-    put16(out, quint16(bits));
-    put32(out, 0); // uncompressed
-    put32(out, quint32(imageSize));
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, quint32(entries)); // the table holds just the palette's entries
-    put32(out, 0);
+    ByteWriter out;
+    out.bytes(QByteArrayLiteral("BM"));
+    out.u32(quint32(offset + imageSize));
+    out.u32(0);
+    out.u32(quint32(offset));
+    BitmapInfoHeader { .width = width,
+        .heightField = uint32_t(height),
+        .bitCount = uint16_t(bits),
+        .imageSize = uint32_t(imageSize),
+        .colorsUsed = uint32_t(entries) } // the table holds just the palette's entries
+        .Write(out);
 
     std::unordered_map<QRgb, int> indexOf;
     for (int i = 0; i < entries; ++i) {
         const TColor c = palette[size_t(i)];
-        const uchar entry[4] = { uchar(GetBValue(c)), uchar(GetGValue(c)), uchar(GetRValue(c)), 0 };
-        out.append(reinterpret_cast<const char*>(entry), 4);
+        out.u8(uint8_t(GetBValue(c)));
+        out.u8(uint8_t(GetGValue(c)));
+        out.u8(uint8_t(GetRValue(c)));
+        out.u8(0);
         indexOf.try_emplace(ToQRgb(c), i);
     }
 
@@ -186,9 +174,9 @@ QByteArray encodeBmp(const QImage& image, int width, int height, TPixelFormat fo
         } else {
             packIndexRow(row.data(), pixels, width, bits, indexOf, palette);
         }
-        out.append(row);
+        out.bytes(row);
     }
-    return out;
+    return out.take();
 }
 
 } // namespace emblo

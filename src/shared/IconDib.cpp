@@ -1,7 +1,7 @@
 #include "shared/IconDib.h"
 
+#include "platform/ByteWriter.h"
 #include "platform/PictureHeader.h"
-#include "platform/Streams.h"
 
 #include <QSet>
 
@@ -9,7 +9,6 @@ namespace emblo {
 
 namespace {
 
-    constexpr int kInfoHeaderSize = 40;
     constexpr int kAlphaThreshold = 128;
 
     // Pictures made here are at most 256 pixels a side, so a row fits an int.
@@ -18,34 +17,29 @@ namespace {
         return int(dibRowBytes(uint64_t(width), uint64_t(bits)));
     }
 
-    void writeInfoHeader(TStream& out, int width, int height, int bits, int colorsUsed)
+    void writeInfoHeader(ByteWriter& out, int width, int height, int bits, int colorsUsed)
     {
-        out.WriteU32(kInfoHeaderSize);
-        out.WriteU32(uint32_t(width));
-        out.WriteU32(uint32_t(height) * 2); // colour and mask rows together
-        out.WriteU16(1);
-        out.WriteU16(uint16_t(bits));
-        out.WriteU32(0); // no compression
-        out.WriteU32(uint32_t(rowBytes(width, bits) * height));
-        out.WriteU32(0);
-        out.WriteU32(0);
-        out.WriteU32(uint32_t(colorsUsed));
-        out.WriteU32(0);
+        BitmapInfoHeader { .width = width,
+            .heightField = uint32_t(height) * 2, // colour and mask rows together
+            .bitCount = uint16_t(bits),
+            .imageSize = uint32_t(rowBytes(width, bits) * height),
+            .colorsUsed = uint32_t(colorsUsed) }
+            .Write(out);
     }
 
-    void writeColorTable(TStream& out, const std::vector<TColor>& table, int bits)
+    void writeColorTable(ByteWriter& out, const std::vector<TColor>& table, int bits)
     {
         for (int i = 0; i < (1 << bits); ++i) {
             const TColor c = i < int(table.size()) ? table[static_cast<size_t>(i)] : clBlack;
-            out.WriteU8(uint8_t(GetBValue(c)));
-            out.WriteU8(uint8_t(GetGValue(c)));
-            out.WriteU8(uint8_t(GetRValue(c)));
-            out.WriteU8(0);
+            out.u8(uint8_t(GetBValue(c)));
+            out.u8(uint8_t(GetGValue(c)));
+            out.u8(uint8_t(GetRValue(c)));
+            out.u8(0);
         }
     }
 
     // Colour indices, bottom row first; at 4 bits the left pixel takes the high nibble.
-    void writeIndexRows(TStream& out, const std::vector<int>& indices, int width, int height, int bits)
+    void writeIndexRows(ByteWriter& out, const std::vector<int>& indices, int width, int height, int bits)
     {
         const int size = rowBytes(width, bits);
         for (int y = height - 1; y >= 0; --y) {
@@ -57,12 +51,12 @@ namespace {
                 else
                     row[x / 2] = char(row[x / 2] | (x % 2 == 0 ? index << 4 : index));
             }
-            out.WriteBytes(row);
+            out.bytes(row);
         }
     }
 
     // One bit per pixel, leftmost pixel in the high bit, 1 = transparent; bottom row first.
-    void writeMaskRows(TStream& out, int width, int height, const TransparentPixel& transparent)
+    void writeMaskRows(ByteWriter& out, int width, int height, const TransparentPixel& transparent)
     {
         const int size = rowBytes(width, 1);
         for (int y = height - 1; y >= 0; --y) {
@@ -70,7 +64,7 @@ namespace {
             for (int x = 0; x < width; ++x)
                 if (transparent(x, y))
                     row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
-            out.WriteBytes(row);
+            out.bytes(row);
         }
     }
 
@@ -84,12 +78,12 @@ namespace {
 QByteArray PaletteIconDib(
     const IndexedPixels& pixels, int width, int height, int bits, const TransparentPixel& transparent)
 {
-    TMemoryStream out;
+    ByteWriter out;
     writeInfoHeader(out, width, height, bits, bits == 4 ? 16 : 0);
     writeColorTable(out, pixels.Table, bits);
     writeIndexRows(out, pixels.Indices, width, height, bits);
     writeMaskRows(out, width, height, transparent);
-    return out.Bytes();
+    return out.take();
 }
 
 QByteArray AlphaIconDib(const QImage& source)
@@ -97,19 +91,19 @@ QByteArray AlphaIconDib(const QImage& source)
     const QImage picture = source.convertToFormat(QImage::Format_ARGB32);
     const int width = picture.width();
     const int height = picture.height();
-    TMemoryStream out;
+    ByteWriter out;
     writeInfoHeader(out, width, height, 32, 0);
     for (int y = height - 1; y >= 0; --y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            out.WriteU8(uint8_t(qBlue(line[x])));
-            out.WriteU8(uint8_t(qGreen(line[x])));
-            out.WriteU8(uint8_t(qRed(line[x])));
-            out.WriteU8(uint8_t(qAlpha(line[x])));
+            out.u8(uint8_t(qBlue(line[x])));
+            out.u8(uint8_t(qGreen(line[x])));
+            out.u8(uint8_t(qRed(line[x])));
+            out.u8(uint8_t(qAlpha(line[x])));
         }
     }
     writeMaskRows(out, width, height, alphaMask(picture));
-    return out.Bytes();
+    return out.take();
 }
 
 IndexedPixels ReducedColours(const QImage& source, int bits, ColourReduction reduction)

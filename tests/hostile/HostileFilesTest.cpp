@@ -121,13 +121,15 @@ namespace {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             ASSERT_TRUE(file.resize(qint64(4) << 30));
             cases.push_back({ path,
-                QStringLiteral("Cannot open file %1: it is 4096 MB, more than the 96 MB a picture or icon file may have.")
+                QStringLiteral("Cannot open file %1: it is 4096 MB, more than the 96 MB a picture or icon "
+                               "file may have.")
                     .arg(path) });
         }
         for (const char* name : { "zero.ico", "zero.bmp", "zero.png" }) {
             const QString path = dir.filePath(QString::fromLatin1(name));
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
-            cases.push_back({ path, QStringLiteral("Cannot open file %1: it is a device, not a regular file.").arg(path) });
+            cases.push_back({ path,
+                QStringLiteral("Cannot open file %1: it is a device, not a regular file.").arg(path) });
         }
         for (const Case& c : cases) {
             SCOPED_TRACE(c.path.toStdString());
@@ -155,7 +157,8 @@ namespace {
         file.close();
         TAdvancedIcon icon;
         EXPECT_EQ(errorOf([&] { icon.LoadFromFile(path); }),
-            QStringLiteral("The pictures of %1 add up to more than the 96 MB an icon file may hold.").arg(path));
+            QStringLiteral("The pictures of %1 add up to more than the 96 MB an icon file may hold.")
+                .arg(path));
         EXPECT_EQ(icon.Images().Count(), 0);
 
         const auto source = FileSource::open(path);
@@ -233,12 +236,16 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Table, HostilePngInput,
-        testing::Values(PngCase { "image/png_claims_100000.png",
-                            "%1 claims to be 100000x100000 pixels; pictures of 1 to 4096 pixels a side are taken." },
+        testing::Values(
+            PngCase { "image/png_claims_100000.png",
+                "%1 claims to be 100000x100000 pixels; pictures of 1 to 4096 pixels a side are taken." },
             PngCase { "image/png_cut_in_header.png", "%1 is cut short: its PNG header is incomplete." },
-            PngCase { "image/png_cut_short.png", "%1 is cut short or damaged: its chunks run past the end of the file." },
-            PngCase { "image/png_text_claims_2gib.png", "%1 is cut short or damaged: its chunks run past the end of the file." },
-            PngCase { "image/png_cut_in_pixels.png", "%1 is cut short or damaged: its chunks run past the end of the file." },
+            PngCase { "image/png_cut_short.png",
+                "%1 is cut short or damaged: its chunks run past the end of the file." },
+            PngCase { "image/png_text_claims_2gib.png",
+                "%1 is cut short or damaged: its chunks run past the end of the file." },
+            PngCase { "image/png_cut_in_pixels.png",
+                "%1 is cut short or damaged: its chunks run past the end of the file." },
             PngCase { "image/png_size_differs.png", "%1 cannot be decoded: its picture data is damaged." },
             PngCase { "image/png_16_bit.png",
                 "%1 has 16 bits per channel; PNG pictures of up to 8 bits per channel are taken." },
@@ -404,13 +411,33 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Table, HostileNe,
-        testing::Values(NeCase { "ne/shift_16.icl", "A resource of %1 lies beyond the end of the file." },
-            NeCase { "ne/shift_31.icl", "A resource of %1 lies beyond the end of the file." },
-            NeCase { "ne/shift_255.icl", "A resource of %1 lies beyond the end of the file." },
-            NeCase { "ne/type_table_unterminated.icl", "The file %1 ends inside its header or resources." },
-            NeCase { "ne/count_past_table.icl", "The resource table of %1 is cut short." },
-            NeCase { "ne/name_past_end.icl", "The file %1 ends inside its header or resources." },
-            NeCase { "ne/offset_past_end.icl", "A resource of %1 lies beyond the end of the file." },
+        testing::Values(
+            NeCase { "ne/shift_16.icl",
+                "A resource of %1 lies beyond the end of the file: unexpected end of data at offset "
+                "0x170 while reading [0x150000, 0x170000)." },
+            NeCase { "ne/shift_31.icl",
+                "A resource of %1 lies beyond the end of the file: unexpected end of data at offset 0x170 "
+                "while "
+                "reading [0xa80000000, 0xb80000000)." },
+            NeCase { "ne/shift_255.icl",
+                "A resource of %1 lies beyond the end of the file: its offset and length count units of "
+                "2^255 "
+                "bytes, more than any file holds." },
+            NeCase { "ne/type_table_unterminated.icl",
+                "The file %1 ends inside its header or resources: unexpected end of data at offset 0xaa "
+                "while "
+                "reading [0xaa, 0xac)." },
+            NeCase { "ne/count_past_table.icl",
+                "The resource table of %1 is cut short: unexpected end of data at offset 0xb4 while reading "
+                "[0x8a, 0xc007e)." },
+            NeCase { "ne/name_past_end.icl",
+                "The file %1 ends inside its header or resources: unexpected end of data at offset 0x170 "
+                "while "
+                "reading [0xb1, 0x179)." },
+            NeCase { "ne/offset_past_end.icl",
+                "A resource of %1 lies beyond the end of the file: unexpected end of data at offset 0x100 "
+                "while "
+                "reading [0x150, 0x170)." },
             NeCase { "ne/group_names_missing_icon.icl", "Icon Resource Not Found" },
             NeCase { "ne/header_offset_below_60.icl", "Invalid Windows 16 Offset" },
             NeCase { "ne/no_ne_signature.icl", "Invalid Windows 16 Header" },

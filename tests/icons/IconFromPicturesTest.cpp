@@ -1,4 +1,6 @@
 #include "icons/IconFromPictures.h"
+#include "platform/ByteReader.h"
+#include "platform/IcoDirectory.h"
 #include "platform/Streams.h"
 
 #include <gtest/gtest.h>
@@ -63,15 +65,17 @@ namespace {
         // The icon writes as a file that reads back with the same images.
         TMemoryStream stream;
         icon->SaveToStream(stream);
-        stream.SetPosition(0);
-        TAdvancedIcon back; // only its header reader is used
-        uint16_t count = 0;
-        ASSERT_TRUE(back.ReadHeader(stream, count));
-        ASSERT_EQ(count, 5);
-        for (uint16_t i = 0; i < count; ++i) {
-            const auto image = TFileIconImage::CreateFromStream(stream);
-            EXPECT_EQ(image->Info(), icon->Images().Get(i)->Info()) << i;
-            EXPECT_EQ(image->Data(), icon->Images().Get(i)->Data()) << i;
+        const IcoDirectory directory = readIcoDirectory(byteSpan(stream.Bytes()));
+        ASSERT_EQ(directory.status, IcoDirectory::Status::Read);
+        ASSERT_EQ(directory.entries.size(), 5u);
+        for (uint16_t i = 0; i < 5; ++i) {
+            const TIconDirEntry& entry = directory.entries[i];
+            EXPECT_EQ(entry.Info, icon->Images().Get(i)->Info()) << i;
+            const auto picture = icoPicture(byteSpan(stream.Bytes()), entry);
+            ASSERT_TRUE(picture) << i;
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(picture->data()), qsizetype(picture->size())),
+                icon->Images().Get(i)->Data())
+                << i;
         }
     }
 

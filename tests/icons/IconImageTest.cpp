@@ -1,6 +1,9 @@
 #include "icons/IconImage.h"
 #include "IconTestSupport.h"
 #include "TestSupport.h"
+#include "icons/AdvancedIcon.h"
+#include "platform/ByteReader.h"
+#include "platform/IcoDirectory.h"
 #include "platform/Streams.h"
 #include "shared/Bitmap.h"
 
@@ -54,23 +57,37 @@ namespace {
         };
     }
 
+    // The images of an .ico file in memory, read by the icon's reader of .ico files.
+    std::unique_ptr<TAdvancedIcon> icoIcon(const QByteArray& bytes)
+    {
+        auto icon = std::make_unique<TAdvancedIcon>();
+        icon->LoadFromIco(MemorySource(bytes), QStringLiteral("test.ico"));
+        return icon;
+    }
+
+    // The entries of a group directory, through its one reader.
+    std::vector<TGroupIconDirEntry> groupEntries(const QByteArray& group)
+    {
+        ByteReader in(group);
+        return readGroupDirectory(in).entries;
+    }
+
     TEST(IconImage, SizeRuleAppliesToFileResourceAndCopiedImages)
     {
         for (const SizeCase& c : sizeCases()) {
             SCOPED_TRACE(c.what);
             IcoEntry entry { c.picture, 5, 7 };
-            TMemoryStream file(icoFile({ entry }));
-            file.SetPosition(6);
-            const auto fromFile = TFileIconImage::CreateFromStream(file);
+            const auto icon = icoIcon(icoFile({ entry }));
+            const TIconImage* fromFile = icon->Images().Get(0);
+            ASSERT_TRUE(fromFile);
             EXPECT_EQ(fromFile->Info().Width, c.expectedWidth);
             EXPECT_EQ(fromFile->Info().Height, c.expectedHeight);
 
             FakeModule module;
             TIconImageInfo info { 5, 7, 0, 0, 1, 8, uint32_t(c.picture.size()) };
             module.add(RT_ICON, quint16(9), c.picture);
-            TMemoryStream group(groupBytes({ { info, 9 } }));
-            group.SetPosition(6);
-            const auto fromResource = TResourceIconImage::CreateFromResource(group, module);
+            const auto fromResource = TResourceIconImage::CreateFromResource(
+                groupEntries(groupBytes({ { info, 9 } })).at(0), module);
             EXPECT_EQ(fromResource->Info().Width, c.expectedWidth);
             EXPECT_EQ(fromResource->Info().Height, c.expectedHeight);
 
@@ -86,9 +103,9 @@ namespace {
     TEST(IconImage, EntryFieldsOtherThanTheSizeAreKept)
     {
         IcoEntry entry { solidDib(2, 2), 99, 98, 16, 0, 4 };
-        TMemoryStream file(icoFile({ entry }));
-        file.SetPosition(6);
-        const auto image = TFileIconImage::CreateFromStream(file);
+        const auto icon = icoIcon(icoFile({ entry }));
+        const TIconImage* image = icon->Images().Get(0);
+        ASSERT_TRUE(image);
         EXPECT_EQ(image->Info().ColorCount, 16);
         EXPECT_EQ(image->Info().Planes, 0);
         EXPECT_EQ(image->Info().BitCount, 4);
@@ -97,7 +114,7 @@ namespace {
         EXPECT_FALSE(image->HasHandle()); // reading decodes nothing
     }
 
-    TEST(IconImage, ReadingEntriesLeavesTheStreamAfterEachEntry)
+    TEST(IconImage, EachEntryTakesThePictureItsOffsetNamesWhereverItLies)
     {
         // The pictures lie in reverse order, far from their entries.
         const QByteArray first = solidDib(1, 1, qRgb(1, 1, 1));
@@ -108,14 +125,10 @@ namespace {
         bytes.truncate(6 + 32);
         bytes += QByteArray(100, '\0') + second + first;
 
-        TMemoryStream stream(bytes);
-        stream.SetPosition(6);
-        const auto a = TFileIconImage::CreateFromStream(stream);
-        EXPECT_EQ(stream.Position(), 22);
-        const auto b = TFileIconImage::CreateFromStream(stream);
-        EXPECT_EQ(stream.Position(), 38);
-        EXPECT_EQ(a->Data(), first);
-        EXPECT_EQ(b->Data(), second);
+        const auto icon = icoIcon(bytes);
+        ASSERT_EQ(icon->Images().Count(), 2);
+        EXPECT_EQ(icon->Images().Get(0)->Data(), first);
+        EXPECT_EQ(icon->Images().Get(1)->Data(), second);
     }
 
     TEST(IconImage, PictureBeyondTheEndIsAReadErrorWithoutAllocating)
@@ -130,11 +143,11 @@ namespace {
             SCOPED_TRACE(c.what);
             QByteArray bytes
                 = icoFile({ IcoEntry { QByteArray(40, 'x'), 1, 1, 0, 1, 0, c.bytesInRes, c.offset } });
-            TMemoryStream stream(bytes);
-            stream.SetPosition(6);
+            TAdvancedIcon icon;
             test::expectError<EReadError>(
-                [&] { TFileIconImage::CreateFromStream(stream); }, QStringLiteral("Stream read error"));
-            EXPECT_EQ(stream.Position(), 22);
+                [&] { icon.LoadFromIco(MemorySource(bytes), QStringLiteral("test.ico")); },
+                QStringLiteral("Stream read error"));
+            EXPECT_EQ(icon.Images().Count(), 0);
         }
     }
 
@@ -165,14 +178,13 @@ namespace {
         FakeModule module;
         module.add(RT_ICON, quint16(3), picture + QByteArray(8, '\0')); // padded, as 16-bit modules do
         const TIconImageInfo info { 0, 0, 0, 0, 1, 24, uint32_t(picture.size()) };
-        TMemoryStream group(groupBytes({ { info, 3 }, { info, 7 } }));
-        group.SetPosition(6);
-        const auto image = TResourceIconImage::CreateFromResource(group, module);
+        const auto entries = groupEntries(groupBytes({ { info, 3 }, { info, 7 } }));
+        ASSERT_EQ(entries.size(), 2u);
+        const auto image = TResourceIconImage::CreateFromResource(entries[0], module);
         EXPECT_EQ(image->Data(), picture);
         EXPECT_EQ(image->Info().Width, 16);
-        EXPECT_EQ(group.Position(), 20);
 
-        test::expectError<EResNotFound>([&] { TResourceIconImage::CreateFromResource(group, module); },
+        test::expectError<EResNotFound>([&] { TResourceIconImage::CreateFromResource(entries[1], module); },
             QStringLiteral("Resource 7 not found"));
     }
 

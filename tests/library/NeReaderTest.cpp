@@ -175,8 +175,8 @@ namespace {
 
     // residentNames, when given, follows the names area in place of its closing zero, as in
     // modules whose names area lacks one; the NE header then points to it.
-    QByteArray neModule(
-        const std::vector<NeType>& types, const std::vector<QByteArray>& names, const QByteArray& residentNames = {})
+    QByteArray neModule(const std::vector<NeType>& types, const std::vector<QByteArray>& names,
+        const QByteArray& residentNames = {})
     {
         QByteArray file(128, '\0');
         file.replace(0, 2, "MZ");
@@ -293,7 +293,8 @@ namespace {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            T16BitReader reader(QStringLiteral("SSSTARS.SCR"), neModule({ icons, groups }, c.names, resident));
+            T16BitReader reader(
+                QStringLiteral("SSSTARS.SCR"), neModule({ icons, groups }, c.names, resident));
             ASSERT_TRUE(reader.Load()) << reader.ErrorMessage().toStdString();
             ASSERT_EQ(reader.Icons.size(), 1u);
             EXPECT_EQ(reader.Icons[0].name, c.expected);
@@ -316,7 +317,14 @@ namespace {
         file.chop(1);
         T16BitReader cut(QStringLiteral("m.icl"), file);
         EXPECT_FALSE(cut.Load());
-        EXPECT_EQ(cut.ErrorMessage(), QStringLiteral("A resource of m.icl lies beyond the end of the file."));
+        // The group's directory, 6 + 14 bytes, ends one byte beyond the file.
+        const qsizetype end = file.size();
+        EXPECT_EQ(cut.ErrorMessage(),
+            QStringLiteral("A resource of m.icl lies beyond the end of the file: unexpected end of data at "
+                           "offset 0x%1 while reading [0x%2, 0x%3).")
+                .arg(end, 0, 16)
+                .arg(end + 1 - 20, 0, 16)
+                .arg(end + 1, 0, 16));
     }
 
     TEST(NeReaderTest, CountGroupsReadsOnlyTheTable)

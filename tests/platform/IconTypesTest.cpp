@@ -1,6 +1,6 @@
 #include "platform/IconTypes.h"
 #include "platform/ByteReader.h"
-#include "platform/Streams.h"
+#include "platform/ByteWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@ namespace {
 
     TEST(IconTypes, RecordsAreWrittenFieldByFieldLittleEndian)
     {
-        TMemoryStream s;
-        TIconHeader { 0x0201, 0x0403, 0x0605 }.Write(s);
-        TIconDirEntry { SampleInfo, 0x100F0E0D }.Write(s);
-        TGroupIconDirEntry { SampleInfo, 0x0E0D }.Write(s);
-        EXPECT_EQ(s.Bytes().toHex(),
+        ByteWriter out;
+        TIconHeader { 0x0201, 0x0403, 0x0605 }.Write(out);
+        TIconDirEntry { SampleInfo, 0x100F0E0D }.Write(out);
+        TGroupIconDirEntry { SampleInfo, 0x0E0D }.Write(out);
+        EXPECT_EQ(out.written().toHex(),
             QByteArray("010203040506"
                        "102003040506070809"
                        "0a0b0c0d0e0f10"
@@ -23,34 +23,30 @@ namespace {
                        "0a0b0c0d0e"));
     }
 
-    TEST(IconTypes, RecordsReadBackFromStreamsAndByteReaders)
+    TEST(IconTypes, RecordsReadBackWhatTheirWriterWrote)
     {
-        TMemoryStream s;
-        TIconHeader { 0, 1, 3 }.Write(s);
-        TIconDirEntry { SampleInfo, 1234 }.Write(s);
-        TGroupIconDirEntry { SampleInfo, 77 }.Write(s);
+        ByteWriter out;
+        TIconHeader { 0, 1, 3 }.Write(out);
+        TIconDirEntry { SampleInfo, 1234 }.Write(out);
+        TGroupIconDirEntry { SampleInfo, 77 }.Write(out);
 
-        s.SetPosition(0);
-        EXPECT_EQ(TIconHeader::Read(s), (TIconHeader { 0, 1, 3 }));
-        EXPECT_EQ(TIconDirEntry::Read(s), (TIconDirEntry { SampleInfo, 1234 }));
-        EXPECT_EQ(TGroupIconDirEntry::Read(s), (TGroupIconDirEntry { SampleInfo, 77 }));
-        EXPECT_EQ(s.Position(), TIconHeader::Size + TIconDirEntry::Size + TGroupIconDirEntry::Size);
-
-        ByteReader in(s.Bytes());
+        ByteReader in(out.written());
         EXPECT_EQ(TIconHeader::Read(in), (TIconHeader { 0, 1, 3 }));
         EXPECT_EQ(TIconDirEntry::Read(in), (TIconDirEntry { SampleInfo, 1234 }));
         EXPECT_EQ(TGroupIconDirEntry::Read(in), (TGroupIconDirEntry { SampleInfo, 77 }));
         EXPECT_TRUE(in.ok());
+        EXPECT_EQ(in.offset(), uint64_t(TIconHeader::Size + TIconDirEntry::Size + TGroupIconDirEntry::Size));
     }
 
-    TEST(IconTypes, CutShortRecordIsAReadError)
+    TEST(IconTypes, CutShortRecordLeavesTheCursorFailedWithWhereItEnded)
     {
-        TMemoryStream s(QByteArray(15, '\0'));
-        EXPECT_THROW(TIconDirEntry::Read(s), EReadError);
-        EXPECT_EQ(s.Position(), 0); // nothing of the record is taken
-        ByteReader in(s.Bytes());
+        const QByteArray bytes(15, '\0');
+        ByteReader in(bytes);
         TIconDirEntry::Read(in);
         EXPECT_FALSE(in.ok());
+        EXPECT_EQ(in.offset(), 12u); // the image info was there, the offset is not
+        EXPECT_EQ(
+            in.error(), QStringLiteral("unexpected end of data at offset 0xf while reading [0xc, 0x10)"));
     }
 
 } // namespace

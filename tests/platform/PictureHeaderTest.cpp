@@ -10,9 +10,11 @@ namespace emblo {
 namespace {
 
     using Bitmaps = PictureHeaderRules::Bitmaps;
-    constexpr PictureHeaderRules kDecoder { Bitmaps::Info, false, 2048 };
-    constexpr PictureHeaderRules kLister { Bitmaps::InfoOrCore, true, INT32_MAX };
-    constexpr PictureHeaderRules kBmpFile { Bitmaps::InfoOrCore, true, INT32_MAX, false };
+    constexpr PictureHeaderRules kDecoder { .bitmaps = Bitmaps::Info, .maxSide = 2048 };
+    constexpr PictureHeaderRules kLister { .bitmaps = Bitmaps::InfoOrCore, .flippedHeight = true };
+    constexpr PictureHeaderRules kBmpFile {
+        .bitmaps = Bitmaps::InfoOrCore, .flippedHeight = true, .maskRows = false
+    };
 
     QByteArray pngHead(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t colorType = 6,
         uint32_t length = 13, const char* type = "IHDR")
@@ -97,7 +99,8 @@ namespace {
             HeaderCase { "top-down rows refused by the decoder", withHeightField(-32), kDecoder, -1, 0, 0 },
             HeaderCase { "top-down rows listed", withHeightField(-32), kLister, 16, 16, 24 },
             HeaderCase { "height field 1 leaves no row", withHeightField(1), kLister, -1, 0, 0 },
-            HeaderCase { "a BMP file's height field has no mask rows", withHeightField(1), kBmpFile, 16, 1, 24 },
+            HeaderCase {
+                "a BMP file's height field has no mask rows", withHeightField(1), kBmpFile, 16, 1, 24 },
             HeaderCase { "a BMP file's top-down rows", withHeightField(-32), kBmpFile, 16, 32, 24 },
             HeaderCase { "a BMP file's core header", coreHeader(32, 64, 4), kBmpFile, 32, 64, 4 },
             HeaderCase {
@@ -193,15 +196,44 @@ namespace {
         EXPECT_EQ(readIcoDirectory(byteSpan(ico.left(5))).status, IcoDirectory::Status::HeaderCutShort);
     }
 
+    // A cut-short file is told by offset: where the data ended and what was being read.
+    TEST(IcoDirectory, ACutShortFileSaysWhereItEndedAndWhatWasRead)
+    {
+        const QByteArray ico
+            = test::icoFile({ { test::solidDib(2, 2), 2, 2 }, { test::solidDib(3, 3), 3, 3 } });
+        const IcoDirectory whole = readIcoDirectory(byteSpan(ico));
+        const uint64_t second = whole.entries[1].ImageOffset;
+        const struct {
+            const char* what;
+            qsizetype size;
+            QString where;
+        } cases[] = {
+            { "everything there", ico.size(), QString() },
+            { "inside the second entry's size field", 6 + 16 + 10,
+                QStringLiteral("unexpected end of data at offset 0x20 while reading [0x1e, 0x22)") },
+            { "inside the second picture", qsizetype(second) + 3,
+                QStringLiteral("unexpected end of data at offset 0x%1 while reading [0x%2, 0x%3)")
+                    .arg(second + 3, 0, 16)
+                    .arg(second, 0, 16)
+                    .arg(second + whole.entries[1].Info.BytesInRes, 0, 16) },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QByteArray bytes = ico.left(c.size);
+            EXPECT_EQ(whereCutShort(readIcoDirectory(byteSpan(bytes)), uint64_t(bytes.size())), c.where);
+        }
+    }
+
     TEST(IcoDirectory, HeaderRulesAreTheCallersChoice)
     {
         const struct {
             uint16_t reserved, type;
             IcoDirectoryRules rules;
             bool taken;
-        } cases[]
-            = { { 0, 1, {}, true }, { 0, 2, {}, false }, { 0, 0, {}, false }, { 0, 0, { false, true }, true },
-                  { 5, 1, {}, false }, { 5, 1, { true, false }, true }, { 5, 2, { true, true }, false } };
+        } cases[] = { { 0, 1, {}, true }, { 0, 2, {}, false }, { 0, 0, {}, false },
+            { 0, 0, { .typeZero = true }, true }, { 5, 1, {}, false },
+            { 5, 1, { .anyReserved = true }, true },
+            { 5, 2, { .anyReserved = true, .typeZero = true }, false } };
         for (const auto& c : cases) {
             const QByteArray ico = test::icoFile({}, c.reserved, c.type);
             const IcoDirectory directory = readIcoDirectory(byteSpan(ico), c.rules);

@@ -16,14 +16,14 @@ namespace emblo {
 // What a file dialog is asked for. The filter is written the Delphi way
 // ("Icons|*.ico|BMP and Icons|*.ico;*.bmp"); the service turns it into Qt's form.
 struct FileDialogOptions {
-    QString title;
-    QString filter;
-    QString defaultExt; // without dot; added to a chosen name that has no extension
-    QString initialDir;
+    QString title {};
+    QString filter {};
+    QString defaultExt {}; // without dot; added to a chosen name that has no extension
+    QString initialDir {};
     bool promptOverwrite = true; // a save dialog asks before it replaces an existing file
     // The kind of file ("Icons", "Libraries", ...): the dialog starts in the folder where the
     // last dialog of that kind ended, when one did. Empty: no folder is remembered.
-    QString folderKind;
+    QString folderKind {};
     // Open dialogs: refuse a typed name that names no file. A dialog that leaves this to the
     // command (which then reports the name it cannot open) switches it off.
     bool mustExist = true;

@@ -1,0 +1,42 @@
+#include "DosHeader.h"
+
+#include "ByteReader.h"
+#include "ByteSource.h"
+
+namespace emblo {
+
+namespace {
+
+    constexpr uint16_t kMz = 0x5A4D;
+    constexpr uint16_t kPe = 0x4550;
+    constexpr uint16_t kNe = 0x454E;
+    constexpr uint64_t kNewHeaderField = 0x3C;
+
+} // namespace
+
+DosHeader readDosHeader(const ByteSource& source)
+{
+    DosHeader header;
+    ByteReader in(source, 0);
+    const uint16_t mz = in.u16();
+    if (in.ok() && mz != kMz)
+        return header;
+    in.seek(kNewHeaderField);
+    header.newHeaderOffset = in.u32();
+    header.hasNewHeaderOffset = in.ok();
+    if (!in.ok() || !in.has(header.newHeaderOffset, 2)) {
+        header.kind = DosHeader::Kind::CutShort;
+        header.error = in.ok()
+            ? endOfDataText(in.size(), header.newHeaderOffset, uint64_t(header.newHeaderOffset) + 2)
+            : in.error();
+        return header;
+    }
+    in.seek(header.newHeaderOffset);
+    const uint16_t signature = in.u16();
+    header.kind = signature == kPe ? DosHeader::Kind::Pe
+        : signature == kNe         ? DosHeader::Kind::Ne
+                                   : DosHeader::Kind::Other;
+    return header;
+}
+
+} // namespace emblo
