@@ -246,6 +246,22 @@ side_by_side "$csv" icoextract "/usr/bin/python3 '$root/bench/icoextract_thumbna
 add_result "11. thumbnail -s 128, 800 MB appended" "emblo-lib / icoextract + Pillow" \
   "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" icoextract)")" 0.5
 
+# ---------------------------------------------------------------- 13. many small outputs
+echo; echo "== 13. extract --png of 16002 icons of one 32x32 picture each"
+# A 16-bit .icl names at most 5454 icons and pictures together, so six libraries of
+# 2667 icons make one call of 16002 icons: 16002 .ico files and 16002 PNG files.
+many=()
+for i in 1 2 3 4 5 6; do
+  "$bin/emblo-bench-icl" make "$work/many$i.icl" 2667 32
+  many+=("$work/many$i.icl")
+done
+csv="$work/many.csv"
+hyperfine --style basic --warmup 1 --runs "$(( runs < 10 ? runs : 10 ))" --export-csv "$csv" \
+  --prepare "rm -rf '$work/x-many' && mkdir '$work/x-many'" \
+  --command-name emblo-lib "'$bin/emblo-lib' extract --png -o '$work/x-many' ${many[*]}"
+add_result "13. extract --png, 16002 icons" "seconds / 2 s" "$(ratio "$(mean_of "$csv" emblo-lib)" 2)" 1
+echo "   wrote $(ls "$work/x-many" | wc -l) files, $(du -sh "$work/x-many" | cut -f1)"
+
 # ---------------------------------------------------------------- summary
 echo
 echo "== Figures (ratios measured in this run on $(nproc) cores; goals from bench/README.md)"

@@ -2,6 +2,7 @@
 #include "Console.h"
 #include "IconSource.h"
 #include "ImageOutput.h"
+#include "OrderedWork.h"
 #include "OutputFile.h"
 #include "SafeName.h"
 #include "icons/PictureFacts.h"
@@ -22,7 +23,9 @@ namespace {
     };
 
     // Writes one icon and, when asked, its pictures; failures are reported per file
-    // written, so one bad picture does not cost the others.
+    // written, so one bad picture does not cost the others. Pictures are decoded here
+    // and encoded on worker threads meanwhile; every file is written and every failure
+    // reported in the order one thread would take.
     class Extractor {
     public:
         Extractor(ExtractOptions options, Console& console)
@@ -36,6 +39,18 @@ namespace {
             const IconFile file = readIconFileReporting(path, console_);
             budget_.addInput(file.size);
             budgetSpent_ = false;
+            try {
+                extractIcons(path, file);
+            } catch (...) {
+                work_.finish(); // what came before the failure is still written and reported
+                throw;
+            }
+            work_.finish();
+        }
+
+    private:
+        void extractIcons(const QString& path, const IconFile& file)
+        {
             const int count = int(file.icons.size());
             QMultiHash<QString, quint32> languagesSeen;
             for (int i = 0; i < count; ++i) {
@@ -54,19 +69,20 @@ namespace {
             }
         }
 
-    private:
         void extractIcon(const QString& source, const NamedIcon& named, const QString& base)
         {
             const QString icoName = names_.take(base, QStringLiteral(".ico"));
             const TIconImageList& images = named.icon->Images();
             if (images.Count() == 0) {
-                console_.fail(source,
+                fail(source,
                     QStringLiteral("icon \"%1\" has no images; nothing was written for it.").arg(named.name));
                 return;
             }
             TMemoryStream stream;
             named.icon->SaveToStream(stream);
-            write(source, icoName, stream.Bytes());
+            work_.add([this, source, target = options_.folder.filePath(icoName), bytes = stream.Bytes()] {
+                return write(source, target, bytes);
+            });
             if (!options_.png)
                 return;
             for (uint16_t i = 0; i < images.Count(); ++i)
@@ -84,7 +100,7 @@ namespace {
                 picture = budget_.decode(image, source);
             } catch (const EDecodeBudget& error) {
                 // Said once per file; the icons themselves are still written.
-                console_.fail(source, error.message());
+                fail(source, error.message());
                 budgetSpent_ = true;
                 return;
             }
@@ -92,30 +108,46 @@ namespace {
                 QStringLiteral("%1-%2x%3-%4").arg(base).arg(facts.width).arg(facts.height).arg(facts.bits),
                 QStringLiteral(".png"));
             if (picture.isNull()) {
-                console_.fail(source,
+                fail(source,
                     QStringLiteral("a %1x%2 picture of icon \"%3\" does not decode; %4 was not written.")
                         .arg(facts.width)
                         .arg(facts.height)
                         .arg(iconName, pngName));
                 return;
             }
-            try {
-                write(source, pngName, PngBytes(picture));
-            } catch (const std::exception& error) {
-                console_.fail(source, messageOf(error));
-            }
+            const int64_t bytes = picture.sizeInBytes();
+            work_.add(
+                [this, source, target = options_.folder.filePath(pngName), picture = std::move(picture)] {
+                    QByteArray png;
+                    try {
+                        png = PngBytes(picture, PngEffort::Quick);
+                    } catch (const std::exception& error) {
+                        return failure(source, messageOf(error));
+                    }
+                    return write(source, target, png);
+                },
+                bytes);
         }
 
-        void write(const QString& source, const QString& name, const QByteArray& bytes)
+        // Reported in turn with the files written before it.
+        void fail(const QString& source, const QString& reason) { work_.then(failure(source, reason)); }
+
+        // Runs on a worker: writes the file and gives back its failure to report, if any.
+        OrderedWork::Step write(const QString& source, const QString& target, const QByteArray& bytes) const
         {
-            const QString target = options_.folder.filePath(name);
             try {
                 if (options_.force) // without it the name is claimed anew, so it is no input
                     refuseInputAsOutput(target, { source });
                 writeOutputBytes(target, options_.force, bytes);
             } catch (const std::exception& error) {
-                console_.fail(source, messageOf(error));
+                return failure(source, messageOf(error));
             }
+            return {};
+        }
+
+        OrderedWork::Step failure(const QString& source, const QString& reason) const
+        {
+            return [this, source, reason] { console_.fail(source, reason); };
         }
 
         ExtractOptions options_;
@@ -123,6 +155,7 @@ namespace {
         UniqueNames names_;
         DecodeBudget budget_;
         bool budgetSpent_ = false;
+        OrderedWork work_; // last, so its threads end before what its steps use goes
     };
 
 } // namespace
