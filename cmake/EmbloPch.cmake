@@ -5,12 +5,23 @@
 # compiler flags, so a set only goes to targets built alike.
 option(EMBLO_PCH "Compile with precompiled Qt and GoogleTest headers" ON)
 
+# ccache leaves a source compiled with a precompiled header uncached unless told that
+# the macros and __TIME__ the header was built with may be trusted; CMake's PCH is the
+# header's own build, included with -include, as ccache needs.
+function(emblo_pch_cacheable target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+      env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+endfunction()
+
 # emblo_use_pch(set target...)
 function(emblo_use_pch set)
   if(NOT EMBLO_PCH)
     return()
   endif()
   foreach(target IN LISTS ARGN)
+    emblo_pch_cacheable(${target})
     get_property(owner GLOBAL PROPERTY emblo_pch_owner_${set})
     if(owner)
       target_precompile_headers(${target} REUSE_FROM ${owner})
