@@ -31,7 +31,7 @@ echo "== Building the benchmarks (RelWithDebInfo, as scripts/setup.sh builds) in
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DEMBLO_BUILD_BENCH=ON -DEMBLO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --parallel --target \
-  emblo-lib emblo-bench emblo-bench-icl emblo-bench-startup emblo-bench-minimal >/dev/null
+  emblo-lib emblo-bench emblo-bench-icl emblo-bench-startup emblo-bench-minimal emblo-bench-core >/dev/null
 bin="$build/bin"
 
 # ---------------------------------------------------------------- helpers
@@ -261,6 +261,14 @@ hyperfine --style basic --warmup 1 --runs "$(( runs < 10 ? runs : 10 ))" --expor
   --command-name emblo-lib "'$bin/emblo-lib' extract --png -o '$work/x-many' ${many[*]}"
 add_result "13. extract --png, 16002 icons" "seconds / 2 s" "$(ratio "$(mean_of "$csv" emblo-lib)" 2)" 1
 echo "   wrote $(ls "$work/x-many" | wc -l) files, $(du -sh "$work/x-many" | cut -f1)"
+
+# ---------------------------------------------------------------- 14. start-up
+echo; echo "== 14. emblo-lib --version against the same program linking Qt Core alone"
+csv="$work/version.csv"
+side_by_side "$csv" core "'$bin/emblo-bench-core'" emblo-lib "'$bin/emblo-lib' --version" -N
+add_result "14. emblo-lib --version" "emblo-lib / Qt Core only" \
+  "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" core)")" 1.5
+echo "   emblo-lib needs $(ldd "$bin/emblo-lib" | wc -l) libraries, the Qt Core program $(ldd "$bin/emblo-bench-core" | wc -l)"
 
 # ---------------------------------------------------------------- summary
 echo
