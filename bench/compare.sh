@@ -31,7 +31,7 @@ echo "== Building the benchmarks (RelWithDebInfo, as scripts/setup.sh builds) in
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DEMBLO_BUILD_BENCH=ON -DEMBLO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --parallel --target \
-  emblo-lib emblo-bench emblo-bench-icl emblo-bench-startup emblo-bench-minimal >/dev/null
+  emblo-lib emblo-bench emblo-bench-icl emblo-bench-startup emblo-bench-minimal emblo-bench-core >/dev/null
 bin="$build/bin"
 
 # ---------------------------------------------------------------- helpers
@@ -265,6 +265,30 @@ side_by_side "$csv" icoextract "/usr/bin/python3 '$root/bench/icoextract_thumbna
   emblo-lib "'$bin/emblo-lib' thumbnail -s 128 '$big' '$work/t6.png'"
 add_result "11. thumbnail -s 128, 800 MB appended" "emblo-lib / icoextract + Pillow" \
   "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" icoextract)")" 0.5
+
+# ---------------------------------------------------------------- 15. many small outputs
+echo; echo "== 15. extract --png of 16002 icons of one 32x32 picture each"
+# A 16-bit .icl names at most 5454 icons and pictures together, so six libraries of
+# 2667 icons make one call of 16002 icons: 16002 .ico files and 16002 PNG files.
+many=()
+for i in 1 2 3 4 5 6; do
+  "$bin/emblo-bench-icl" make "$work/many$i.icl" 2667 32
+  many+=("$work/many$i.icl")
+done
+csv="$work/many.csv"
+hyperfine --style basic --warmup 1 --runs "$(( runs < 10 ? runs : 10 ))" --export-csv "$csv" \
+  --prepare "rm -rf '$work/x-many' && mkdir '$work/x-many'" \
+  --command-name emblo-lib "'$bin/emblo-lib' extract --png -o '$work/x-many' ${many[*]}"
+add_result "15. extract --png, 16002 icons" "seconds / 2 s" "$(ratio "$(mean_of "$csv" emblo-lib)" 2)" 1
+echo "   wrote $(ls "$work/x-many" | wc -l) files, $(du -sh "$work/x-many" | cut -f1)"
+
+# ---------------------------------------------------------------- 16. start-up
+echo; echo "== 16. emblo-lib --version against the same program linking Qt Core alone"
+csv="$work/version.csv"
+side_by_side "$csv" core "'$bin/emblo-bench-core'" emblo-lib "'$bin/emblo-lib' --version" -N
+add_result "16. emblo-lib --version" "emblo-lib / Qt Core only" \
+  "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" core)")" 1.5
+echo "   emblo-lib needs $(ldd "$bin/emblo-lib" | wc -l) libraries, the Qt Core program $(ldd "$bin/emblo-bench-core" | wc -l)"
 
 # ---------------------------------------------------------------- summary
 echo

@@ -12,14 +12,13 @@ function(emblo_library name folder)
   target_link_libraries(${name} ${ARGN})
 endfunction()
 
-# One test program per tests/ folder, run through CTest, headless.
+# One test program per tests/ folder, run through CTest, headless, in batches of its tests
+# (EmbloTestBatches.cmake) with one CTest entry per test.
 function(emblo_test name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE emblo_test_main ${ARGN})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TEST_PREFIX "${name}.")
+  emblo_use_pch(tests ${name})
+  emblo_test_optimisation(${name})
+  emblo_batched_tests(${name} TESTS_PER_BATCH 12 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -126,7 +126,7 @@ namespace {
                 try {
                     const QImage picture = budget_.decode(*images.Get(i), output_.path);
                     icon.pictures.push_back({ pictureFacts(*images.Get(i)),
-                        picture.isNull() ? QByteArray() : PngBytes(picture) });
+                        picture.isNull() ? QByteArray() : PngBytes(picture, PngEffort::Quick) });
                 } catch (const EDecodeBudget& error) {
                     // Said once per file; the icons themselves are still written.
                     icon.budgetFailure = error.message();

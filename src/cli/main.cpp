@@ -52,10 +52,12 @@ int main(int argc, char* argv[])
         arguments << QByteArray(argv[i]);
     const std::unique_ptr<QCoreApplication> app = applicationFor(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("emblo-lib"));
-    // Qt scales pictures on a thread per core, each with a stack of the system's default
-    // size (8 MB); on many cores those stacks alone pass the 256 MB a command may take,
-    // a thread then fails to start and the scaling waits for it forever. Its work is
-    // shallow, so a small stack is plenty.
+    // Qt converts and scales pictures on its thread pool, a thread per core by default,
+    // each with a stack of the system's default size (8 MB) and a malloc arena; on many
+    // cores under the 256 MB a command may take (as a thumbnailer runs) a thread then
+    // fails to start and the work waits for it forever, or gives a null picture. Two
+    // threads with small stacks keep most of the gain; their work is shallow.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
     QThreadPool::globalInstance()->setStackSize(256 * 1024);
     return emblo::runTool(arguments);
 }

@@ -84,12 +84,15 @@ QImage LoadPngPicture(const QString& fileName)
     return DecodePngPicture(ReadWholeFile(fileName), fileName);
 }
 
-QByteArray PngBytes(const QImage& picture)
+QByteArray PngBytes(const QImage& picture, PngEffort effort)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG"))
+    // Qt's PNG writer maps quality 0..100 to zlib levels 9..0 as (100 - quality) * 9 / 91;
+    // 69 gives level 3, -1 keeps zlib's default (6).
+    const int quality = effort == PngEffort::Quick ? 69 : -1;
+    if (!picture.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG", quality))
         throw Exception(QStringLiteral("The picture could not be encoded as PNG."));
     return bytes;
 }

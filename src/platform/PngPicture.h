@@ -20,8 +20,13 @@ QImage DecodePngPicture(const QByteArray& bytes, const QString& name);
 // The same for a file; throws EFOpenError "Cannot open file %s" when it cannot be read.
 QImage LoadPngPicture(const QString& fileName);
 
+// How hard PNG encoding compresses. Smallest for what is kept inside icons and libraries;
+// Quick for the many files a command writes at once, where the default took most of
+// the time of extracting small pictures: about 40 % less CPU for about 10 % more bytes.
+enum class PngEffort { Smallest, Quick };
+
 // The picture as PNG bytes, 8 bits per channel with its alpha. Throws Exception when it
-// cannot be encoded.
-QByteArray PngBytes(const QImage& picture);
+// cannot be encoded. Safe to call on several threads at once, each with its own picture.
+QByteArray PngBytes(const QImage& picture, PngEffort effort = PngEffort::Smallest);
 
 } // namespace emblo

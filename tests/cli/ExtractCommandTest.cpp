@@ -70,7 +70,8 @@ namespace {
             const char* file;
             int side;
         };
-        for (const Case& c : { Case { "MAIN.ico", 16 }, Case { "MAIN-1033.ico", 32 }, Case { "OTHER.ico", 16 } }) {
+        for (const Case& c :
+            { Case { "MAIN.ico", 16 }, Case { "MAIN-1033.ico", 32 }, Case { "OTHER.ico", 16 } }) {
             SCOPED_TRACE(c.file);
             QFile file(path(QLatin1String(c.file)));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -143,6 +144,31 @@ namespace {
         const QImage png(path("HELP-16x16-4.png"));
         ASSERT_EQ(png.size(), QSize(16, 16));
         EXPECT_TRUE(sameVisiblePixels(png, fromIco));
+    }
+
+    // Pictures are encoded and written on worker threads; what is reported still comes in
+    // the order of the files, as one thread would write them.
+    TEST_F(ExtractCommand, FailuresAreReportedInTheOrderOfTheFiles)
+    {
+        const QStringList icons { "A", "HELP", "WORLD" };
+        QStringList arguments { "extract", "--png", "-o", folder() };
+        for (const QString& icon : icons)
+            arguments << ownIcon(icon + ".ico");
+        ASSERT_EQ(runTool(arguments).exitCode, 0);
+        const int written = int(filesIn(folder()).size());
+
+        const ToolRun again = runTool(arguments); // every name is taken now
+        EXPECT_EQ(again.exitCode, 1);
+        const QStringList lines = again.errorLines();
+        ASSERT_EQ(lines.size(), written) << again.err.toStdString();
+        qsizetype line = 0;
+        for (const QString& icon : icons) {
+            ASSERT_LT(line, lines.size());
+            EXPECT_TRUE(lines.at(line).contains(path(icon + ".ico"))) << lines.at(line).toStdString();
+            for (++line; line < lines.size() && lines.at(line).contains(path(icon + "-")); ++line)
+                EXPECT_TRUE(lines.at(line).contains(".png already exists")) << lines.at(line).toStdString();
+        }
+        EXPECT_EQ(line, lines.size()) << again.err.toStdString();
     }
 
     TEST_F(ExtractCommand, AnIconWithoutImagesIsReportedAndTheRestWritten)
