@@ -3,12 +3,10 @@
 #include "libwindow/LibraryDocument.h"
 #include "libwindow/OwnerDrawListBox.h"
 
-#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QAction;
 class QGroupBox;
