@@ -41,23 +41,20 @@ void TEmbloLibF::SetPictureEditor(PictureEditor editor)
 
 void TEmbloLibF::FormCreate()
 {
-    CurrentIcon = std::make_unique<TAdvancedIcon>();
-    IconLib = std::make_unique<TIconLibrary>();
-    ImageCopied = false;
+    document_ = std::make_unique<LibraryDocument>();
+    document_->SetChangedObserver([this](bool changed) { showLibraryChanged(changed); });
 }
 
 void TEmbloLibF::FormShow()
 {
-    IconLib->LoadOwnIcons();
+    Library().LoadOwnIcons();
     setLibraryChanged(false);
     ShowLibrary();
 }
 
 void TEmbloLibF::FormDestroy()
 {
-    CurrentIcon.reset();
-    IconLib.reset();
-    CopiedImage.reset();
+    document_.reset();
 }
 
 void TEmbloLibF::showEvent(QShowEvent* event)
@@ -106,21 +103,25 @@ void TEmbloLibF::dropEvent(QDropEvent* event)
 
 void TEmbloLibF::setLibraryChanged(bool changed)
 {
-    libraryChanged_ = changed;
+    document_->SetChanged(changed);
+}
+
+void TEmbloLibF::showLibraryChanged(bool changed)
+{
     setWindowTitle(changed ? QStringLiteral("Emblo Library[*]") : QStringLiteral("Emblo Library"));
     setWindowModified(changed);
 }
 
 void TEmbloLibF::ShowLibrary()
 {
-    selectionFailed_ = false; // the list is made anew, and its first icon selected again
-    const TIconList& icons = IconLib->Icons;
+    document_->ForgetFailedSelection(); // the list is made anew, and its first icon selected again
+    const TIconList& icons = Library().Icons;
     std::vector<TOwnerDrawListBox::Item> items;
     items.reserve(size_t(icons.Count()));
     for (int i = 0; i < icons.Count(); ++i)
         items.push_back({ icons.Name(i), icons.Icon(i) });
     LIBListBox->SetItems(std::move(items));
-    LIBNameLabel->setText(QStringLiteral(" Library: ") + IconLib->FileName);
+    LIBNameLabel->setText(QStringLiteral(" Library: ") + Library().FileName);
     if (LIBListBox->Count() > 0) {
         LIBListBox->SetItemIndex(0);
         SelectLibraryIcon();
@@ -129,7 +130,7 @@ void TEmbloLibF::ShowLibrary()
 
 void TEmbloLibF::ShowIconImages()
 {
-    const TIconImageList& images = CurrentIcon->Images();
+    const TIconImageList& images = Current().Images();
     ICOCountLabel->setText(QStringLiteral("Number of Subicons: %1").arg(images.Count()));
     std::vector<TOwnerDrawListBox::Item> items;
     items.reserve(images.Count());
@@ -150,24 +151,18 @@ void TEmbloLibF::SelectLibraryIcon()
     if (icon == nullptr || *icon == nullptr)
         return;
     try {
-        CurrentIcon->Assign(**icon);
+        document_->Select(**icon);
     } catch (const EReadError&) {
-        // The file no longer holds the icon's pictures: the images shown must not stay
-        // another icon's, and the empty working copy must not be stored into this one.
-        selectionFailed_ = true;
-        CurrentIcon->Images().Clear();
+        // The file no longer holds the icon's pictures: show the emptied working copy.
         ShowIconImages();
         throw;
     }
-    selectionFailed_ = false;
     ShowIconImages();
 }
 
 void TEmbloLibF::StoreCurrentIcon()
 {
-    const int index = LIBListBox->ItemIndex();
-    if (index >= 0 && index < IconLib->Icons.Count())
-        IconLib->Icons.Icon(index)->Assign(*CurrentIcon);
+    document_->Store(LIBListBox->ItemIndex());
 }
 
 void TEmbloLibF::LIBListBoxClick()
@@ -177,20 +172,17 @@ void TEmbloLibF::LIBListBoxClick()
 
 bool TEmbloLibF::iconSelected() const
 {
-    const int index = LIBListBox->ItemIndex();
-    return index >= 0 && index < IconLib->Icons.Count();
+    return document_->IconSelected(LIBListBox->ItemIndex());
 }
 
 bool TEmbloLibF::imageSelected() const
 {
-    return ICOListBox->ItemIndex() >= 0 && CurrentIcon->Images().Count() > 0;
+    return document_->Image(ICOListBox->ItemIndex()) != nullptr;
 }
 
 TIconImage* TEmbloLibF::selectedImage() const
 {
-    if (!imageSelected())
-        return nullptr;
-    return CurrentIcon->Images().Get(ICOListBox->ItemIndex());
+    return document_->Image(ICOListBox->ItemIndex());
 }
 
 QString TEmbloLibF::LibraryLabelText() const
@@ -282,13 +274,13 @@ namespace {
 
 void TEmbloLibF::LIBListBoxMeasureItem(TOwnerDrawListBox* list, int index, int& height)
 {
-    if (const TIconImage* image = firstImageOfItem(*IconLib, list, index))
+    if (const TIconImage* image = firstImageOfItem(Document().Library(), list, index))
         height = heightOf(*image, *list);
 }
 
 void TEmbloLibF::ICOListBoxMeasureItem(TOwnerDrawListBox* list, int index, int& height)
 {
-    if (const TIconImage* image = imageAt(*CurrentIcon, index))
+    if (const TIconImage* image = imageAt(Document().Current(), index))
         height = heightOf(*image, *list);
 }
 
@@ -296,34 +288,34 @@ void TEmbloLibF::LIBListBoxDrawItem(
     TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState)
 {
     CanvasItemSurface surface(canvas);
-    drawItemOn(surface, firstImageOfItem(*IconLib, list, index), list->Text(index), rect);
+    drawItemOn(surface, firstImageOfItem(Document().Library(), list, index), list->Text(index), rect);
 }
 
 void TEmbloLibF::ICOListBoxDrawItem(
     TOwnerDrawListBox* list, int index, TCanvas& canvas, const TRect& rect, TOwnerDrawState state)
 {
     CanvasItemSurface surface(canvas);
-    drawImageItemOn(surface, imageAt(*CurrentIcon, index), *list, index, rect, state);
+    drawImageItemOn(surface, imageAt(Document().Current(), index), *list, index, rect, state);
 }
 
 void TEmbloLibF::LIBListBoxDrawItemScaled(
     TOwnerDrawListBox* list, int index, TScaledItem& item, const TRect& rect, TOwnerDrawState)
 {
     ScaledItemSurface surface(item);
-    drawItemOn(surface, firstImageOfItem(*IconLib, list, index), list->Text(index), rect);
+    drawItemOn(surface, firstImageOfItem(Document().Library(), list, index), list->Text(index), rect);
 }
 
 void TEmbloLibF::ICOListBoxDrawItemScaled(
     TOwnerDrawListBox* list, int index, TScaledItem& item, const TRect& rect, TOwnerDrawState state)
 {
     ScaledItemSurface surface(item);
-    drawImageItemOn(surface, imageAt(*CurrentIcon, index), *list, index, rect, state);
+    drawImageItemOn(surface, imageAt(Document().Current(), index), *list, index, rect, state);
 }
 
 QString TEmbloLibF::ItemToolTip(const TOwnerDrawListBox* list, int index) const
 {
-    const TIconImage* image
-        = list == LIBListBox ? firstImageOfItem(*IconLib, list, index) : imageAt(*CurrentIcon, index);
+    const TIconImage* image = list == LIBListBox ? firstImageOfItem(Document().Library(), list, index)
+                                                 : imageAt(Document().Current(), index);
     if (image == nullptr)
         return {};
     QString whole = list->Text(index);

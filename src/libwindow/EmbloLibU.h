@@ -1,13 +1,12 @@
 #pragma once
 
+#include "libwindow/LibraryDocument.h"
 #include "libwindow/OwnerDrawListBox.h"
 
-#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -41,11 +40,7 @@ public:
 
     // Where "Edit Image" sends the selected image of any size or depth, with where it came
     // from, so that the editor can store it back with StoreEditedImage.
-    struct ImageOrigin {
-        const TAdvancedIcon* icon = nullptr; // the library's icon
-        int image = -1; // its index among the icon's images
-        std::vector<QByteArray> images; // the icon's images as they were, to tell a change
-    };
+    using ImageOrigin = LibraryImageOrigin;
     using ImageEditor = std::function<void(const TIconImage& image, const ImageOrigin& origin)>;
     void SetImageEditor(ImageEditor editor);
     // Replaces the image the origin names by the edited one, in its place among the selected
@@ -111,14 +106,17 @@ public:
 
     // What the window holds: the library, the working copy of the selected icon and the
     // image kept by Copy (nullptr before the first Copy).
-    TIconLibrary& Library() { return *IconLib; }
-    TAdvancedIcon& Current() { return *CurrentIcon; }
-    const TIconImage* Copied() const { return CopiedImage.get(); }
-    bool HasCopiedImage() const { return ImageCopied; }
+    TIconLibrary& Library() { return Document().Library(); }
+    TAdvancedIcon& Current() { return Document().Current(); }
+    const TIconImage* Copied() const { return Document().Copied(); }
+    bool HasCopiedImage() const { return Document().HasCopiedImage(); }
+    // All of it, which the commands below work on.
+    LibraryDocument& Document() { return *document_; }
+    const LibraryDocument& Document() const { return *document_; }
 
     // Icons were added, deleted, renamed or had their images changed since the library was
     // last loaded or saved (the title shows a mark).
-    bool LibraryChanged() const { return libraryChanged_; }
+    bool LibraryChanged() const { return Document().Changed(); }
     // Asks "Save changes to the library?" when the library holds unsaved changes. True when
     // it may go: nothing unsaved, saved now, or discarded; false for Cancel.
     bool MayDiscardLibrary();
@@ -166,9 +164,11 @@ private:
     bool saveLibrary();
     bool loadLibrary(const QString& fileName);
     void setLibraryChanged(bool changed);
-    // Writes the working copy back and marks the library changed when an icon took it;
-    // nothing when the working copy is not the selected icon's (its selection failed).
-    void storeChangedImages();
+    // The title's mark of unsaved changes.
+    void showLibraryChanged(bool changed);
+    // Shows the working copy's images after a command changed them, and the selected
+    // icon's row when the working copy went back into it.
+    void showChangedImages();
     // True when image commands may change the working copy: it holds the selected icon's
     // images. Otherwise tells the user why nothing was changed and gives false.
     bool mayChangeImages();
@@ -183,14 +183,7 @@ private:
     QMenu* libpop = nullptr;
     QAction* giftrans = nullptr;
 
-    std::unique_ptr<TIconLibrary> IconLib;
-    std::unique_ptr<TAdvancedIcon> CurrentIcon;
-    std::unique_ptr<TIconImage> CopiedImage;
-    bool ImageCopied = false;
-    bool libraryChanged_ = false;
-    // The last selection could not read the icon's pictures: the working copy is empty
-    // and must never be stored over the icon, which still holds its images.
-    bool selectionFailed_ = false;
+    std::unique_ptr<LibraryDocument> document_;
     PictureEditor editPicture_;
     ImageEditor editImage_;
 };

@@ -102,19 +102,17 @@ void TEmbloLibF::LoadICOClick()
     loaded->LoadFromFile(*fileName);
     if (!MayDiscardLibrary())
         return;
-    CurrentIcon = std::move(loaded);
-    IconLib->Icons.Clear();
-    setLibraryChanged(false);
+    document_->TakeIcon(std::move(loaded));
     ShowLibrary();
     ShowIconImages();
 }
 
 void TEmbloLibF::ButtonSaveIconClick()
 {
-    if (CurrentIcon->Images().Count() == 0)
+    if (Current().Images().Count() == 0)
         return;
     if (const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::ICOSaveDialog()))
-        CurrentIcon->SaveToFile(*fileName);
+        Current().SaveToFile(*fileName);
 }
 
 void TEmbloLibF::LoadLIBClick()
@@ -139,15 +137,16 @@ bool TEmbloLibF::loadLibrary(const QString& fileName)
 {
     // A file the library does not take leaves everything as it was: the label keeps naming
     // the file whose icons are shown, and the user learns why nothing changed.
-    const QString shownFile = IconLib->FileName;
-    const TAdvancedIcon* shownFirst = IconLib->Icons.IsEmpty() ? nullptr : IconLib->Icons.Icon(0);
-    const TIconLibrary::LoadOutcome outcome = IconLib->TryLoad(fileName);
-    const bool replaced = IconLib->FileName != shownFile
-        || (!IconLib->Icons.IsEmpty() && IconLib->Icons.Icon(0) != shownFirst);
+    TIconLibrary& library = Library();
+    const QString shownFile = library.FileName;
+    const TAdvancedIcon* shownFirst = library.Icons.IsEmpty() ? nullptr : library.Icons.Icon(0);
+    const TIconLibrary::LoadOutcome outcome = library.TryLoad(fileName);
+    const bool replaced
+        = library.FileName != shownFile || (!library.Icons.IsEmpty() && library.Icons.Icon(0) != shownFirst);
     if (replaced)
         setLibraryChanged(false);
     ShowLibrary();
-    if (!replaced || IconLib->Icons.IsEmpty()) {
+    if (!replaced || library.Icons.IsEmpty()) {
         reportUnreadLibrary(fileName, outcome.loaded ? QString() : outcome.reason);
         return false;
     }
@@ -170,12 +169,12 @@ void TEmbloLibF::SaveLIBClick()
 
 bool TEmbloLibF::saveLibrary()
 {
-    if (IconLib->Icons.IsEmpty())
+    if (Library().Icons.IsEmpty())
         return false;
     const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::LIBSaveDialog());
     if (!fileName)
         return false;
-    IconLib->SaveToFile(*fileName);
+    Library().SaveToFile(*fileName);
     setLibraryChanged(false);
     return true;
 }
@@ -183,7 +182,7 @@ bool TEmbloLibF::saveLibrary()
 bool TEmbloLibF::MayDiscardLibrary()
 {
     // An empty library has nothing left to lose, and cannot be saved anyway.
-    if (!libraryChanged_ || IconLib->Icons.IsEmpty())
+    if (!LibraryChanged() || Library().Icons.IsEmpty())
         return true;
     switch (dialogs().ask(this, ApplicationTitle(), QStringLiteral("Save changes to the library?"),
         QuestionKind::SaveDiscardCancel)) {
@@ -196,25 +195,22 @@ bool TEmbloLibF::MayDiscardLibrary()
     }
 }
 
-void TEmbloLibF::storeChangedImages()
+void TEmbloLibF::showChangedImages()
 {
-    if (selectionFailed_)
-        return;
-    if (iconSelected())
-        setLibraryChanged(true);
-    StoreCurrentIcon();
+    ShowIconImages();
     // The icon's row shows its first image, which may have gone or moved.
-    LIBListBox->RefreshItem(LIBListBox->ItemIndex());
+    if (!document_->SelectionFailed())
+        LIBListBox->RefreshItem(LIBListBox->ItemIndex());
 }
 
 bool TEmbloLibF::mayChangeImages()
 {
-    if (!selectionFailed_ || !iconSelected())
+    if (document_->MayChangeImages(LIBListBox->ItemIndex()))
         return true;
     dialogs().message(this, ApplicationTitle(),
         QStringLiteral("The images of the icon \"%1\" were not changed: its pictures can no longer be read "
                        "from the file %2.")
-            .arg(IconLib->Icons.Name(LIBListBox->ItemIndex()), QDir::toNativeSeparators(IconLib->FileName)),
+            .arg(Library().Icons.Name(LIBListBox->ItemIndex()), QDir::toNativeSeparators(Library().FileName)),
         MessageKind::Warning);
     return false;
 }
@@ -223,9 +219,7 @@ void TEmbloLibF::ButtonClearLibraryClick()
 {
     if (!MayDiscardLibrary())
         return;
-    setLibraryChanged(false);
-    IconLib->Icons.Clear();
-    CurrentIcon->Images().Clear();
+    document_->Clear();
     ShowLibrary();
     ShowIconImages();
 }
@@ -242,19 +236,15 @@ void TEmbloLibF::Button1Click()
         // A file that is not an icon still adds an icon, without images; one that cannot
         // be opened ends the loop, keeping the icons added before it.
         icon->LoadFromFile(fileName);
-        IconLib->Icons.AddIcon(QFileInfo(fileName).completeBaseName(), std::move(icon));
-        setLibraryChanged(true);
+        document_->AddIcon(QFileInfo(fileName).completeBaseName(), std::move(icon));
     }
     ShowLibrary();
 }
 
 void TEmbloLibF::ButtonDeleteLIBIconClick()
 {
-    if (!iconSelected())
-        return;
-    IconLib->Icons.Delete(LIBListBox->ItemIndex());
-    setLibraryChanged(true);
-    ShowLibrary();
+    if (document_->DeleteIcon(LIBListBox->ItemIndex()))
+        ShowLibrary();
 }
 
 void TEmbloLibF::Rename1Click()
@@ -262,15 +252,12 @@ void TEmbloLibF::Rename1Click()
     if (!iconSelected())
         return;
     const int index = LIBListBox->ItemIndex();
-    const QString preset = IconLib->Icons.Name(index);
+    const QString preset = Library().Icons.Name(index);
     const QString name
         = dialogs()
               .inputText(this, QStringLiteral("Icon Rename"), QStringLiteral("Rename to:"), preset)
               .value_or(preset);
-    if (!name.isEmpty() && name != preset) {
-        IconLib->Icons.SetName(index, name);
-        setLibraryChanged(true);
-    }
+    document_->RenameIcon(index, name);
     ShowLibrary();
 }
 
@@ -278,45 +265,35 @@ void TEmbloLibF::ButtonSizeSortClick()
 {
     if (!mayChangeImages())
         return;
-    CurrentIcon->Images().SortBySize();
-    ShowIconImages();
-    storeChangedImages();
+    document_->SortBySize(LIBListBox->ItemIndex());
+    showChangedImages();
 }
 
 void TEmbloLibF::ButtonColorSortClick()
 {
     if (!mayChangeImages())
         return;
-    CurrentIcon->Images().SortByColors();
-    ShowIconImages();
-    storeChangedImages();
+    document_->SortByColors(LIBListBox->ItemIndex());
+    showChangedImages();
 }
 
 void TEmbloLibF::ButtonDeleteIconImageClick()
 {
-    if (selectedImage() == nullptr || CurrentIcon->Images().Count() <= 1)
-        return;
-    CurrentIcon->Images().Delete(ICOListBox->ItemIndex());
-    ShowIconImages();
-    storeChangedImages();
+    if (document_->DeleteImage(LIBListBox->ItemIndex(), ICOListBox->ItemIndex()))
+        showChangedImages();
 }
 
 void TEmbloLibF::btncopyIcoImageClick()
 {
-    const TIconImage* image = selectedImage();
-    if (image == nullptr)
-        return;
-    CopiedImage = TIconImage::CreateCopy(*image);
-    ImageCopied = true;
+    document_->CopyImage(ICOListBox->ItemIndex());
 }
 
 void TEmbloLibF::btnAddIcoImageClick()
 {
-    if (!ImageCopied || !CopiedImage || !mayChangeImages())
+    if (!HasCopiedImage() || Copied() == nullptr || !mayChangeImages())
         return;
-    CurrentIcon->Images().Add(TIconImage::CreateCopy(*CopiedImage));
-    ShowIconImages();
-    storeChangedImages();
+    document_->AddCopiedImage(LIBListBox->ItemIndex());
+    showChangedImages();
 }
 
 void TEmbloLibF::ButtonEditIconImageClick()
@@ -370,9 +347,8 @@ void TEmbloLibF::ButtonAddPngClick()
     if (!fileName)
         return;
     // A 256-pixel picture is stored as PNG, a smaller one as a 32-bit bitmap with its mask.
-    CurrentIcon->Images().Add(MakeIconImage(LoadIconPicture(*fileName), 32));
-    ShowIconImages();
-    storeChangedImages();
+    document_->AddImage(LIBListBox->ItemIndex(), MakeIconImage(LoadIconPicture(*fileName), 32));
+    showChangedImages();
 }
 
 void TEmbloLibF::ButtonSavePngClick()
