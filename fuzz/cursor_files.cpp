@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!file.isCursor(k))
             continue;
         const QByteArray written = curFileBytes(*file.icons[k].icon, file.hotspots[k]);
-        const IcoDirectory again = readIcoDirectory(byteSpan(written), { .cursors = true });
+        const IcoDirectory again = readIcoDirectory(byteSpan(written), { .imageType = 2 });
         FUZZ_CHECK(again.status == IcoDirectory::Status::Read && again.entries.size() == images.Count());
     }
     return 0;
