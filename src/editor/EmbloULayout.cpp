@@ -161,17 +161,17 @@ void TEmbloF::buildDrawingArea(QWidget* parent)
     pic = picture(parent, "pic", QRect(40, 16, 256, 256), true);
     pic->setCursor(Qt::CrossCursor);
     connect(pic, &TImage::MouseDown, this,
-        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-            const QPoint at = pointerToView(x, y);
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF pointer) {
+            const QPoint at = pointerToView(pointer);
             guarded([&] { picMouseDown(button, shift, at.x(), at.y()); })();
         });
-    connect(pic, &TImage::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
-        const QPoint at = pointerToView(x, y);
+    connect(pic, &TImage::MouseMove, this, [this](Qt::KeyboardModifiers shift, QPointF pointer) {
+        const QPoint at = pointerToView(pointer);
         guarded([&] { picMouseMove(shift, at.x(), at.y()); })();
     });
     connect(pic, &TImage::MouseUp, this,
-        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-            const QPoint at = pointerToView(x, y);
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF pointer) {
+            const QPoint at = pointerToView(pointer);
             guarded([&] { picMouseUp(button, shift, at.x(), at.y()); })();
         });
 
