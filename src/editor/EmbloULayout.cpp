@@ -270,8 +270,8 @@ void TEmbloF::buildMenu()
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
     addMenuItem(this, tools, "Library1", QStringLiteral("&Library"), &TEmbloF::Library1Click);
-    StoreInLibrary1 = addMenuItem(
-        this, tools, "StoreInLibrary1", QStringLiteral("&Store in Library"), &TEmbloF::StoreInLibrary1Click);
+    StoreInLibrary1 = addMenuItem(this, tools, "StoreInLibrary1", QStringLiteral("&Store in Library"),
+        &TEmbloF::StoreInLibrary1Click, QKeySequence(Qt::CTRL | Qt::Key_L));
     StoreInLibrary1->setEnabled(false);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
