@@ -1,6 +1,7 @@
 #include "editor/EditorPicture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace emblo {
 
@@ -170,9 +171,10 @@ ViewPlacement PlaceView(int pictureWidth, int pictureHeight, int frameSide)
     return { cell, QPoint((frameSide - size.width()) / 2, (frameSide - size.height()) / 2), size };
 }
 
-QPoint ViewPointFromPointer(const ViewPlacement& placement, QPoint pointer)
+QPoint ViewPointFromPointer(const ViewPlacement& placement, QPointF pointer)
 {
-    return pointer - placement.origin;
+    const QPointF inView = pointer - QPointF(placement.origin);
+    return QPoint(static_cast<int>(std::floor(inView.x())), static_cast<int>(std::floor(inView.y())));
 }
 
 void EnlargePictureIntoView(const TBitmap& picture, TBitmap& view)

@@ -78,9 +78,11 @@ struct ViewPlacement {
 };
 ViewPlacement PlaceView(int pictureWidth, int pictureHeight, int frameSide = 256);
 
-// The view pixel a pointer position in the frame stands for. The one place that maps the
-// pointer to the view, so that scaled displays change only this.
-QPoint ViewPointFromPointer(const ViewPlacement& placement, QPoint pointer);
+// The view pixel a pointer position in the frame stands for: the floor of the unrounded
+// position, so every device pixel of a cell lands in that cell at any screen scaling (at
+// 200 % the last device pixel of a cell is half a logical pixel before the next). The one
+// place that maps the pointer to the view.
+QPoint ViewPointFromPointer(const ViewPlacement& placement, QPointF pointer);
 
 // The view is the picture enlarged by the cell size; the picture is taken back from the view by
 // sampling one view pixel of every cell (the same place in every cell).

@@ -184,7 +184,7 @@ private:
     void returnToStandardPicture();
     void forgetLibraryImage();
     // The view pixel under a pointer position on the view control.
-    QPoint pointerToView(int x, int y) const;
+    QPoint pointerToView(QPointF pointer) const;
     void updateStoreCommand();
     // Reads the file's picture; a file that cannot be opened is reported, and false.
     bool readPictureFile(const QString& fileName, TBitmap& loaded);

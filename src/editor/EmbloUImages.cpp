@@ -192,9 +192,9 @@ void TEmbloF::StoreInLibrary1Click()
         setDocument(u.FileName, false);
 }
 
-QPoint TEmbloF::pointerToView(int x, int y) const
+QPoint TEmbloF::pointerToView(QPointF pointer) const
 {
-    return ViewPointFromPointer(unit().Placement, QPoint(x, y));
+    return ViewPointFromPointer(unit().Placement, pointer);
 }
 
 void TEmbloF::forgetLibraryImage()

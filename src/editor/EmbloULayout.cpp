@@ -161,17 +161,17 @@ void TEmbloF::buildDrawingArea(QWidget* parent)
     pic = picture(parent, "pic", QRect(40, 16, 256, 256), true);
     pic->setCursor(Qt::CrossCursor);
     connect(pic, &TImage::MouseDown, this,
-        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-            const QPoint at = pointerToView(x, y);
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF pointer) {
+            const QPoint at = pointerToView(pointer);
             guarded([&] { picMouseDown(button, shift, at.x(), at.y()); })();
         });
-    connect(pic, &TImage::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
-        const QPoint at = pointerToView(x, y);
+    connect(pic, &TImage::MouseMove, this, [this](Qt::KeyboardModifiers shift, QPointF pointer) {
+        const QPoint at = pointerToView(pointer);
         guarded([&] { picMouseMove(shift, at.x(), at.y()); })();
     });
     connect(pic, &TImage::MouseUp, this,
-        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-            const QPoint at = pointerToView(x, y);
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF pointer) {
+            const QPoint at = pointerToView(pointer);
             guarded([&] { picMouseUp(button, shift, at.x(), at.y()); })();
         });
 
@@ -270,8 +270,8 @@ void TEmbloF::buildMenu()
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
     addMenuItem(this, tools, "Library1", QStringLiteral("&Library"), &TEmbloF::Library1Click);
-    StoreInLibrary1 = addMenuItem(
-        this, tools, "StoreInLibrary1", QStringLiteral("&Store in Library"), &TEmbloF::StoreInLibrary1Click);
+    StoreInLibrary1 = addMenuItem(this, tools, "StoreInLibrary1", QStringLiteral("&Store in Library"),
+        &TEmbloF::StoreInLibrary1Click, QKeySequence(Qt::CTRL | Qt::Key_L));
     StoreInLibrary1->setEnabled(false);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));

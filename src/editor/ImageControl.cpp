@@ -68,20 +68,17 @@ void TImage::paintEvent(QPaintEvent*)
 
 void TImage::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
-    emit MouseDown(event->button(), event->modifiers(), at.x(), at.y());
+    emit MouseDown(event->button(), event->modifiers(), event->position());
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
-    emit MouseMove(event->modifiers(), at.x(), at.y());
+    emit MouseMove(event->modifiers(), event->position());
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
-    emit MouseUp(event->button(), event->modifiers(), at.x(), at.y());
+    emit MouseUp(event->button(), event->modifiers(), event->position());
 }
 
 } // namespace emblo

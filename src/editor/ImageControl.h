@@ -32,9 +32,12 @@ public:
     void Invalidate();
 
 signals:
-    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
-    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // Positions in the control's logical pixels, unrounded: on a scaled screen one logical
+    // pixel holds several device pixels, and rounding would hand the last of them to the
+    // next pixel over.
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF at);
+    void MouseMove(Qt::KeyboardModifiers shift, QPointF at);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF at);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,7 @@
 #include "platform/IconHandle.h"
 #include "platform/PngPicture.h"
 #include "platform/Streams.h"
+#include "shared/BmpFormat.h"
 #include "shared/ColorTables.h"
 
 #include <QFileInfo>
@@ -121,15 +122,21 @@ namespace {
 
     std::vector<PictureChoice> bitmapChoice(const QString& fileName)
     {
+        const QByteArray bytes = ReadWholeFile(fileName);
         TBitmap bitmap;
-        bitmap.LoadFromFile(fileName);
+        bitmap.LoadFromBytes(bytes);
         if (!takenSize(bitmap.Width(), bitmap.Height()))
             refuse(
                 QStringLiteral("it is %1\u00D7%2 pixels; the editor takes pictures of 1 to 256 pixels a side")
                     .arg(bitmap.Width())
                     .arg(bitmap.Height()));
         EditorPicture picture;
-        picture.SetPaletteColors(bitmap);
+        // A 32-bit bitmap with its own alpha is a true-colour picture, as in a PNG.
+        const QImage withAlpha = decodeBmp(bytes).withAlpha;
+        if (!withAlpha.isNull())
+            picture.SetImage(withAlpha);
+        else
+            picture.SetPaletteColors(bitmap);
         std::vector<PictureChoice> choices;
         choices.push_back(choiceOf(std::move(picture)));
         return choices;

@@ -22,6 +22,9 @@ namespace {
         int bits = 0;
         TPalette palette;
         QSize size; // rows counted without their order's sign
+        bool topDown = false; // a negative height: the top row comes first
+        uint32_t compression = 0;
+        uint32_t dataOffset = 0;
     };
 
     constexpr uint64_t kFileHeaderSize = 14;
@@ -45,6 +48,9 @@ namespace {
         BmpHeader header;
         header.bits = info->bitCount;
         header.size = QSize(info->width, int(info->height));
+        header.topDown = int32_t(info->heightField) < 0;
+        header.compression = info->compression;
+        header.dataOffset = dataOffset;
         const uint64_t width = uint64_t(info->width);
         const uint64_t rows = uint64_t(info->height);
 
@@ -72,6 +78,38 @@ namespace {
         if (runLength && width * rows > std::max<uint64_t>(kMinRunLengthPixels, 128 * runBytes))
             return std::nullopt;
         return header;
+    }
+
+    // The alpha of a 32-bit picture: from Qt's decoding where an alpha mask gave it one,
+    // else from the fourth byte of each uncompressed pixel, which readHeader has checked
+    // is all there. Null when every alpha is zero (the bytes are unused).
+    QImage alphaOf32Bits(const QByteArray& bytes, const BmpHeader& header, const QImage& decoded)
+    {
+        QImage result;
+        if (decoded.hasAlphaChannel()) {
+            result = decoded.convertToFormat(QImage::Format_ARGB32);
+        } else if (header.compression == 0) {
+            result = decoded.convertToFormat(QImage::Format_ARGB32);
+            const int width = result.width();
+            const int height = result.height();
+            const qsizetype rowBytes = qsizetype(width) * 4;
+            for (int y = 0; y < height; ++y) {
+                const int stored = header.topDown ? y : height - 1 - y;
+                const char* row = bytes.constData() + header.dataOffset + qsizetype(stored) * rowBytes;
+                auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+                for (int x = 0; x < width; ++x)
+                    line[x] = (line[x] & 0xFFFFFFu) | (QRgb(uchar(row[x * 4 + 3])) << 24);
+            }
+        } else {
+            return {};
+        }
+        for (int y = 0; y < result.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(result.constScanLine(y));
+            for (int x = 0; x < result.width(); ++x)
+                if (qAlpha(line[x]) != 0)
+                    return result;
+        }
+        return {};
     }
 
     TPixelFormat formatOfBits(int bits)
@@ -126,6 +164,8 @@ DecodedBmp decodeBmp(const QByteArray& bytes)
     result.format = formatOfBits(header->bits);
     result.palette = header->palette;
     result.image = image.convertToFormat(QImage::Format_RGB32);
+    if (header->bits == 32 && image.size() == header->size)
+        result.withAlpha = alphaOf32Bits(bytes, *header, image);
     return result;
 }
 

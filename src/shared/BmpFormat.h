@@ -14,6 +14,10 @@ struct DecodedBmp {
     QImage image; // Format_RGB32
     TPixelFormat format = TPixelFormat::Device;
     TPalette palette; // the file's colour table for 1, 4 and 8 bits
+    // A 32-bit file whose fourth bytes (or alpha mask) hold a real alpha channel, not all
+    // zero as in files that leave them unused: the pixels with that alpha, Format_ARGB32.
+    // Null otherwise.
+    QImage withAlpha;
 };
 
 // The size a BMP's headers claim, read without decoding any pixel; nothing when the

@@ -4,6 +4,8 @@
 
 #include "shared/Bitmap.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QToolButton>
 #include <set>
@@ -92,6 +94,55 @@ namespace {
             take(shortcut->key(), shortcut->objectName());
         for (QAction* action : window->findChildren<QAction*>())
             take(action->shortcut(), action->objectName());
+    }
+
+    // The picture commands of any size have the keys users know from other editors, shown
+    // beside them in the menu (Qt shows an action's shortcut there).
+    TEST_F(EditorKeysTest, ThePictureCommandsHaveTheirKeys)
+    {
+        open();
+        const struct {
+            const char* action;
+            QKeySequence key;
+        } commands[] = {
+            { "NewImage1", QKeySequence(Qt::CTRL | Qt::Key_N) },
+            { "OpenImage1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O) },
+            { "SaveImageAs1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) },
+            { "StoreInLibrary1", QKeySequence(Qt::CTRL | Qt::Key_L) },
+        };
+        for (const auto& command : commands)
+            EXPECT_EQ(action(command.action)->shortcut(), command.key) << command.action;
+    }
+
+    // The help's table of keys names every key of the window, so it cannot fall behind.
+    TEST_F(EditorKeysTest, TheHelpListsEveryKey)
+    {
+        open();
+        QFile file(EmbloU::HelpFileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString help = QString::fromUtf8(file.readAll());
+        const qsizetype start = help.indexOf(QStringLiteral("<h2>The editor's keys</h2>"));
+        ASSERT_GE(start, 0);
+        EXPECT_TRUE(help.contains(QStringLiteral("href=\"#Keys\"")));
+        const QString section = help.mid(start, help.indexOf(QStringLiteral("</table>"), start) - start);
+        // The first cell of each row holds its keys, several divided by commas.
+        std::set<QString> listed;
+        static const QRegularExpression firstCell(QStringLiteral("<tr><td>([^<]*)</td>"));
+        for (auto match = firstCell.globalMatch(section); match.hasNext();)
+            for (const QString& key : match.next().captured(1).split(QStringLiteral(", ")))
+                listed.insert(key);
+        std::vector<std::pair<QKeySequence, QString>> keys;
+        for (QShortcut* shortcut : window->findChildren<QShortcut*>())
+            keys.emplace_back(shortcut->key(), shortcut->objectName());
+        for (QAction* item : window->findChildren<QAction*>())
+            keys.emplace_back(item->shortcut(), item->objectName());
+        ASSERT_FALSE(listed.empty());
+        for (const auto& [key, owner] : keys) {
+            if (!key.isEmpty()) {
+                EXPECT_TRUE(listed.count(key.toString(QKeySequence::PortableText)))
+                    << key.toString().toStdString() << " of " << owner.toStdString();
+            }
+        }
     }
 
     TEST_F(EditorKeysTest, EveryMenuItemHasItsOwnAltKey)
