@@ -6,26 +6,7 @@
 # Usage: image_e2e.sh path/to/emblo
 set -euo pipefail
 
-emblo_built=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAILED: $*" >&2
-    [ ! -s "$work/stderr" ] || sed 's/^/emblo: /' "$work/stderr" >&2
-    [ ! -s "$work/xvfb.log" ] || sed 's/^/Xvfb: /' "$work/xvfb.log" >&2
-    exit 1
-}
-
-mkdir -p "$work/bin" "$work/home"
-cp "$emblo_built" "$work/bin/emblo"
-emblo=$work/bin/emblo
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/home
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh" "$1"
 
 # The picture: every pixel its own alpha (3 to 252), so a lost or rounded alpha shows.
 python3 - "$work/soft.png" <<'PY'
@@ -40,40 +21,6 @@ with open(sys.argv[1], "wb") as out:
     out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0))
               + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 PY
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
-for _ in $(seq 200); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
-export QT_QPA_PLATFORM=xcb
-[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS=$ASAN_OPTIONS:strict_string_checks=0
-
-window() {
-    local id deadline=$((SECONDS + 30))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 0
-}
-expect_window() {
-    local id
-    id=$(window "$1")
-    [ -n "$id" ] || fail "$2: no window titled /$1/"
-    xdotool windowfocus --sync "$id"
-    echo "$id"
-}
-expect_gone() {
-    for _ in $(seq 300); do
-        [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" ] && return 0
-        sleep 0.05
-    done
-    fail "$2: window /$1/ still open"
-}
 
 echo "emblo soft.png, one line, Save Image As .ico"
 "$emblo" "$work/soft.png" 2>"$work/stderr" &
