@@ -122,21 +122,22 @@ namespace {
 
     std::vector<PictureChoice> bitmapChoice(const QString& fileName)
     {
-        const QByteArray bytes = ReadWholeFile(fileName);
-        TBitmap bitmap;
-        bitmap.LoadFromBytes(bytes);
-        if (!takenSize(bitmap.Width(), bitmap.Height()))
+        DecodedBmp decoded = decodeBmp(ReadWholeFile(fileName));
+        const QSize size = decoded.image.size();
+        if (!takenSize(size.width(), size.height()))
             refuse(
                 QStringLiteral("it is %1\u00D7%2 pixels; the editor takes pictures of 1 to 256 pixels a side")
-                    .arg(bitmap.Width())
-                    .arg(bitmap.Height()));
+                    .arg(size.width())
+                    .arg(size.height()));
         EditorPicture picture;
         // A 32-bit bitmap with its own alpha is a true-colour picture, as in a PNG.
-        const QImage withAlpha = decodeBmp(bytes).withAlpha;
-        if (!withAlpha.isNull())
-            picture.SetImage(withAlpha);
-        else
+        if (!decoded.withAlpha.isNull()) {
+            picture.SetImage(decoded.withAlpha);
+        } else {
+            TBitmap bitmap;
+            bitmap.LoadFromDecoded(std::move(decoded));
             picture.SetPaletteColors(bitmap);
+        }
         std::vector<PictureChoice> choices;
         choices.push_back(choiceOf(std::move(picture)));
         return choices;

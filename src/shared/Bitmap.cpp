@@ -126,7 +126,11 @@ void TBitmap::LoadFromFile(const QString& fileName)
 
 void TBitmap::LoadFromBytes(const QByteArray& bytes)
 {
-    DecodedBmp decoded = decodeBmp(bytes);
+    LoadFromDecoded(decodeBmp(bytes));
+}
+
+void TBitmap::LoadFromDecoded(DecodedBmp decoded)
+{
     image_ = decoded.image;
     width_ = image_.width();
     height_ = image_.height();

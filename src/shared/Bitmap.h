@@ -14,6 +14,8 @@
 
 namespace emblo {
 
+struct DecodedBmp;
+
 // A picture that cannot be read as a bitmap ("Bitmap image is not valid").
 class EInvalidGraphic : public Exception {
 public:
@@ -67,6 +69,8 @@ public:
     // EInvalidGraphic "Bitmap image is not valid"; on error the bitmap is unchanged.
     void LoadFromFile(const QString& fileName);
     void LoadFromBytes(const QByteArray& bytes);
+    // The same from a BMP already decoded, for a caller that looks at it first.
+    void LoadFromDecoded(DecodedBmp decoded);
     // Uncompressed BMP, bottom-up rows, at the bitmap's depth (Device as 24 bits), palette
     // included. The file is replaced atomically; EFCreateError "Cannot create file %s".
     void SaveToFile(const QString& fileName) const;
