@@ -54,7 +54,9 @@ namespace {
                     || type.targetOffset() == root)
                     continue;
                 auto& list = resources[quint16(type.name)];
-                for (const DirectoryEntry& entry : directory(type.targetOffset()))
+                const std::vector<DirectoryEntry> entries = directory(type.targetOffset());
+                prefetchFor(entries);
+                for (const DirectoryEntry& entry : entries)
                     addLanguages(entry, { root, type.targetOffset() }, list);
             }
             return resources;
@@ -71,6 +73,8 @@ namespace {
                 noteIfBeyondEnd(rva, size, what);
                 return std::nullopt;
             }
+            if (auto prefetched = fromSpans(*fileOffset, size))
+                return prefetched;
             auto bytes = source_.read(*fileOffset, size);
             if (!bytes && cutShort_.isEmpty())
                 cutShort_ = QStringLiteral("The file was cut short or changed while its %1 at 0x%2 was read.")
@@ -169,6 +173,97 @@ namespace {
             }
         }
 
+        // The structures a type's names lead to lie side by side, in the order of the names:
+        // their language directories, and the names' strings. Each run is read at once when
+        // it is dense, instead of a read for every structure; what the walk then reads from
+        // it is exactly what it would have read from the file.
+        void prefetchFor(const std::vector<DirectoryEntry>& entries)
+        {
+            spans_.clear();
+            std::vector<uint32_t> directories;
+            std::vector<uint64_t> names;
+            for (const DirectoryEntry& entry : entries) {
+                if (entry.isSubdirectory())
+                    directories.push_back(entry.targetOffset());
+                if (entry.name & kHighBit)
+                    names.push_back(entry.name & ~kHighBit);
+            }
+            // A name's own directory usually lists one language.
+            prefetch({ directories.begin(), directories.end() }, kDirectoryHeaderSize + kDirectoryEntrySize);
+            prefetch(names, 2 + 2 * 8); // a length and a few characters each
+            prefetchDataEntries(directories);
+        }
+
+        // The data entries of the languages the directories list, when the directories
+        // themselves were read ahead (else planning would read them twice).
+        void prefetchDataEntries(const std::vector<uint32_t>& directories)
+        {
+            std::vector<uint32_t> distinct = directories;
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            std::vector<uint64_t> entries;
+            for (const uint32_t offset : distinct) {
+                if (!isPrefetched(offset, kDirectoryHeaderSize)
+                    || entries.size() >= kLargestSpan / kDataEntrySize)
+                    continue;
+                for (const DirectoryEntry& language : directory(offset))
+                    if (!language.isSubdirectory())
+                        entries.push_back(language.target);
+            }
+            prefetch(entries, kDataEntrySize);
+        }
+
+        // Reads each run of the structures at the offsets in one read: a run being
+        // structures at most kLargestGap apart, as structures that lie side by side are, and
+        // at most kLargestSpan in all. A failure is left to the exact reads that follow,
+        // which tell it.
+        void prefetch(std::vector<uint64_t> offsets, uint64_t unit)
+        {
+            std::sort(offsets.begin(), offsets.end());
+            offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+            for (size_t first = 0; first < offsets.size();) {
+                size_t last = first;
+                while (last + 1 < offsets.size() && offsets[last + 1] - offsets[last] <= kLargestGap
+                    && offsets[last + 1] + unit - offsets[first] <= kLargestSpan)
+                    ++last;
+                if (last > first)
+                    readSpan(offsets[first], offsets[last] + unit - offsets[first]);
+                first = last + 1;
+            }
+        }
+
+        // A span counts against the budget as the walk's own reads do, and a type reads only
+        // a few: a hostile tree of scattered pairs must not make every lookup slow.
+        void readSpan(uint64_t offset, uint64_t size)
+        {
+            if (spans_.size() >= kMostSpans || !spend(size))
+                return;
+            const auto fileOffset = image_.fileOffset(uint64_t(image_.resourceRva()) + offset, size);
+            if (!fileOffset)
+                return;
+            if (auto bytes = source_.read(*fileOffset, size))
+                spans_.push_back({ *fileOffset, std::move(*bytes) });
+        }
+
+        std::optional<QByteArray> fromSpans(uint64_t fileOffset, uint64_t size) const
+        {
+            for (const Span& span : spans_)
+                if (fileOffset >= span.at && size <= uint64_t(span.bytes.size())
+                    && fileOffset - span.at <= uint64_t(span.bytes.size()) - size)
+                    return span.bytes.mid(qsizetype(fileOffset - span.at), qsizetype(size));
+            return std::nullopt;
+        }
+
+        bool isPrefetched(uint64_t offset, uint64_t size) const
+        {
+            const auto fileOffset = image_.fileOffset(uint64_t(image_.resourceRva()) + offset, size);
+            return fileOffset && fromSpans(*fileOffset, size);
+        }
+
+        static constexpr uint64_t kLargestGap = 1024;
+        static constexpr uint64_t kLargestSpan = 65536;
+        static constexpr size_t kMostSpans = 64;
+
         bool spend(uint64_t bytes)
         {
             if (bytes > budget_)
@@ -180,6 +275,11 @@ namespace {
         const ByteSource& source_;
         const PeImage& image_;
         uint64_t budget_; // bytes of entries and names still to be read
+        struct Span {
+            uint64_t at = 0; // in the file
+            QByteArray bytes;
+        };
+        std::vector<Span> spans_; // read ahead for the type being walked
         QString cutShort_;
     };
 

@@ -1,8 +1,12 @@
 #include "platform/PeModule.h"
 #include "PeTestImage.h"
 #include "TestSupport.h"
+#include "platform/ByteSource.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace emblo {
@@ -183,6 +187,75 @@ namespace {
         EXPECT_LE(read, size_t(image.bytes.size())) << "the walk stays linear in the file";
     }
 
+    // A type of many names, each with its own directory of languages and their data
+    // entries, laid out as linkers lay them out (side by side) or spread apart.
+    PeTestImage manyNames(uint32_t names, uint32_t languages, uint32_t spacing)
+    {
+        constexpr uint32_t typeAt = 24;
+        const uint32_t directoriesAt = typeAt + 16 + 8 * names;
+        const uint32_t directorySize = 16 + 8 * languages;
+        const uint32_t step = std::max(spacing, directorySize);
+        const uint32_t entriesAt = directoriesAt + step * names;
+        const uint32_t size = entriesAt + 16 * names * languages + 8;
+        PeTestImage image;
+        image.bytes.resize(qsizetype(PeTestImage::kSectionFileOffset + size));
+        const uint32_t section = 88 + 224;
+        image.put32(section + 8, size);
+        image.put32(section + 16, size);
+        image.put32(88 + 96 + 20, size);
+        image.directory(0, 0, 1);
+        image.entry(16, RT_GROUP_ICON, 0x80000000u | typeAt);
+        image.directory(typeAt, 0, quint16(names));
+        for (uint32_t n = 0; n < names; ++n) {
+            const uint32_t directoryAt = directoriesAt + step * n;
+            image.entry(typeAt + 16 + 8 * n, n + 1, 0x80000000u | directoryAt);
+            image.directory(directoryAt, 0, quint16(languages));
+            for (uint32_t l = 0; l < languages; ++l) {
+                const uint32_t dataEntryAt = entriesAt + 16 * (n * languages + l);
+                image.entry(directoryAt + 16 + 8 * l, 1033 + l, dataEntryAt);
+                image.tree32(dataEntryAt, PeTestImage::kSectionRva + size - 8);
+                image.tree32(dataEntryAt + 4, 8);
+            }
+        }
+        return image;
+    }
+
+    TEST(PeModuleTest, ATreeLaidOutSideBySideIsReadInAFewReadsAndAsAWhole)
+    {
+        struct Case {
+            const char* what;
+            uint32_t names;
+            uint32_t languages;
+            uint32_t spacing;
+            uint64_t mostReads; // 0: as many as there are structures
+        };
+        const Case cases[] = {
+            { "one language each", 300, 1, 0, 16 },
+            { "many languages each", 120, 30, 0, 16 },
+            { "directories far apart", 40, 1, 4096, 0 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("tree.dll"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(manyNames(c.names, c.languages, c.spacing).bytes);
+            file.close();
+            const auto source = FileSource::open(path);
+            ASSERT_TRUE(source);
+            const auto module = PeModule::read(source);
+            ASSERT_TRUE(module);
+            const auto variants = module->variants(RT_GROUP_ICON);
+            ASSERT_EQ(variants.size(), size_t(c.names * c.languages));
+            EXPECT_EQ(variants.back().language, 1033 + c.languages - 1);
+            if (c.mostReads > 0)
+                EXPECT_LE(source->reads().count, c.mostReads);
+            else
+                EXPECT_GE(source->reads().count, uint64_t(c.names)); // no read spans the gaps
+        }
+    }
+
     TEST(PeModuleTest, RefusesWhatIsNoPeImage)
     {
         struct Case {
@@ -237,9 +310,11 @@ namespace {
             QString message;
         };
         const Case cases[] = {
-            { "resource data", cut, QStringLiteral("The resource data at 0x308 lies beyond the end of the file (776 bytes).") },
+            { "resource data", cut,
+                QStringLiteral("The resource data at 0x308 lies beyond the end of the file (776 bytes).") },
             { "resource directory", sectionPastEnd.bytes,
-                QStringLiteral("The resource directory at 0x100000 lies beyond the end of the file (784 bytes).") },
+                QStringLiteral(
+                    "The resource directory at 0x100000 lies beyond the end of the file (784 bytes).") },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
