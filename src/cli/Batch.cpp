@@ -4,7 +4,10 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -20,6 +23,9 @@ namespace {
     }
 
     // The items handed out, the ones done and not yet finished, and how many are in flight.
+    // Whichever thread ends the item that is next to be finished finishes it, and any done
+    // after it, one thread at a time; no result waits for a sleeping thread to wake, which
+    // with many small files would cost more than the files themselves.
     class Schedule {
     public:
         Schedule(size_t count, const BatchPlan& plan)
@@ -34,62 +40,83 @@ namespace {
         size_t take()
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return next_ >= count_ || next_ - finished_ < limit_; });
-            return next_ < count_ ? next_++ : count_;
+            room_.wait(lock, [&] { return next_ >= count_ || next_ - finished_ < limit_; });
+            if (next_ >= count_)
+                return count_;
+            return next_++;
         }
 
-        void markDone(size_t item)
-        {
-            {
-                const std::lock_guard lock(mutex_);
-                done_[item] = true;
-                ready_.push_back(item);
-            }
-            changed_.notify_all();
-        }
-
-        // The next item the caller may finish: in order, the lowest not finished once it is done.
-        size_t nextToFinish()
+        // Marks the item done, then finishes every item that may be finished now, unless
+        // another thread is finishing already (it will see this one before it stops).
+        void markDone(size_t item, const std::function<void(size_t)>& finish)
         {
             std::unique_lock lock(mutex_);
+            done_[item] = true;
+            if (unordered_)
+                ready_.push_back(item);
+            if (finishing_)
+                return;
+            finishing_ = true;
+            for (auto next = nextFinishable(); next; next = nextFinishable()) {
+                lock.unlock();
+                const bool finished = finishOne(*next, finish);
+                lock.lock();
+                if (!finished)
+                    break;
+                ++finished_;
+                room_.notify_one();
+            }
+            finishing_ = false;
+        }
+
+        // The first exception a finish threw; nothing more is handed out or finished after it.
+        std::exception_ptr failure()
+        {
+            const std::lock_guard lock(mutex_);
+            return failure_;
+        }
+
+    private:
+        std::optional<size_t> nextFinishable()
+        {
+            if (failure_)
+                return std::nullopt;
             if (unordered_) {
-                changed_.wait(lock, [&] { return !ready_.empty(); });
+                if (ready_.empty())
+                    return std::nullopt;
                 const size_t item = ready_.front();
                 ready_.pop_front();
                 return item;
             }
-            changed_.wait(lock, [&] { return done_[finishedInOrder_]; });
+            if (finishedInOrder_ >= count_ || !done_[finishedInOrder_])
+                return std::nullopt;
             return finishedInOrder_++;
         }
 
-        // No more items are handed out; those under way still end.
-        void stop()
+        bool finishOne(size_t item, const std::function<void(size_t)>& finish)
         {
-            {
+            try {
+                finish(item);
+                return true;
+            } catch (...) {
                 const std::lock_guard lock(mutex_);
-                next_ = count_;
+                failure_ = std::current_exception();
+                next_ = count_; // else the others would wait for room that never comes
+                room_.notify_all();
+                return false;
             }
-            changed_.notify_all();
         }
 
-        void markFinished()
-        {
-            {
-                const std::lock_guard lock(mutex_);
-                ++finished_;
-            }
-            changed_.notify_all();
-        }
-
-    private:
         std::mutex mutex_;
-        std::condition_variable changed_;
+        std::condition_variable room_;
         const size_t count_;
         const size_t limit_;
         const bool unordered_;
         size_t next_ = 0;
         size_t finished_ = 0;
         size_t finishedInOrder_ = 0;
+        bool finishing_ = false; // one thread is finishing items
+        std::exception_ptr failure_;
         std::vector<bool> done_;
         std::deque<size_t> ready_;
     };
@@ -141,30 +168,26 @@ void runBatch(size_t count, const BatchPlan& plan, const std::function<void(size
     if (threads <= 1)
         return runInline(count, work, finish); // one at a time needs no thread
     Schedule schedule(count, plan);
-    std::vector<std::jthread> workers;
-    workers.reserve(threads);
-    try {
-        for (size_t t = 0; t < threads; ++t)
-            workers.emplace_back([&] {
-                for (size_t item = schedule.take(); item < count; item = schedule.take()) {
-                    work(item);
-                    schedule.markDone(item);
-                }
-            });
-    } catch (const std::system_error&) {
-        // Out of threads (a limit on processes or address space): go on with those made.
-        if (workers.empty())
-            return runInline(count, work, finish);
-    }
-    try {
-        for (size_t i = 0; i < count; ++i) {
-            finish(schedule.nextToFinish());
-            schedule.markFinished();
+    const auto workOnItems = [&] {
+        for (size_t item = schedule.take(); item < count; item = schedule.take()) {
+            work(item);
+            schedule.markDone(item, finish);
         }
-    } catch (...) {
-        schedule.stop(); // else the workers would wait for room that never comes
-        throw;
+    };
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(threads - 1);
+        try {
+            for (size_t t = 0; t + 1 < threads; ++t)
+                workers.emplace_back(workOnItems);
+        } catch (const std::system_error&) {
+            // Out of threads (a limit on processes or address space): go on with those
+            // made, or with the calling thread alone.
+        }
+        workOnItems();
     }
+    if (const auto failure = schedule.failure())
+        std::rethrow_exception(failure);
 }
 
 } // namespace emblo

@@ -29,11 +29,14 @@ private:
     QCommandLineOption unordered_;
 };
 
-// Works on count items with plan.jobs threads: work(i) runs on a worker for each item,
-// finish(i) on the calling thread once work(i) is done, in item order or, unordered, as
-// the items end. At most plan.jobs items are between the start of work and the end of
-// finish at any time, so what their results hold stays bounded. work must not throw and
-// must touch only its own item's state; finish may do anything the calling thread does.
+// Works on count items with plan.jobs threads, the calling thread among them: work(i) runs
+// on one of them for each item; finish(i) once work(i) is done, in item order or,
+// unordered, as the items end, on whichever thread made it the next to finish, one finish
+// at a time. At most plan.jobs items are between the start of work and the end of finish
+// at any time, so what their results hold stays bounded. work must not throw and must
+// touch only its own item's state; finish may do anything that does not depend on the
+// thread it runs on. The first exception a finish throws stops the batch: nothing more is
+// started or finished, and it is thrown again once the items under way have ended.
 void runBatch(size_t count, const BatchPlan& plan, const std::function<void(size_t)>& work,
     const std::function<void(size_t)>& finish);
 

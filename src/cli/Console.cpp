@@ -59,6 +59,11 @@ void Console::print(const QString& text)
     write(stdout, text);
 }
 
+void Console::printUtf8(const QByteArray& text)
+{
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+}
+
 void Console::flush()
 {
     std::fflush(stdout);

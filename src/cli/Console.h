@@ -13,6 +13,8 @@ public:
     Console();
 
     void print(const QString& text);
+    // Text already encoded as UTF-8.
+    void printUtf8(const QByteArray& text);
     // Sends what was printed on at once, not when the buffer fills.
     void flush();
     // One line "emblo-lib: FILE: reason"; the file is not repeated when the reason

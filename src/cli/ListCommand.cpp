@@ -95,6 +95,7 @@ namespace {
         QString error;
         QString text;
         QJsonObject json;
+        QByteArray line; // the JSON Lines record, made on the worker too
     };
 
     QString fileText(const IconFile& file);
@@ -117,6 +118,10 @@ namespace {
                                                            : QJsonObject { { QStringLiteral("file"), path },
                                                                  { QStringLiteral("error"), listing.error } };
         }
+        if (format == ListFormat::JsonLines)
+            listing.line
+                = QJsonDocument(std::exchange(listing.json, QJsonObject())).toJson(QJsonDocument::Compact)
+                + '\n';
         return listing;
     }
 
@@ -131,8 +136,7 @@ namespace {
             results.append(listing.json);
         } else if (format == ListFormat::JsonLines) {
             // One line per file, out at once: a consumer reads records while the run goes on.
-            console.print(QString::fromUtf8(QJsonDocument(listing.json).toJson(QJsonDocument::Compact))
-                + QLatin1Char('\n'));
+            console.printUtf8(listing.line);
             console.flush();
         } else if (listing.error.isEmpty()) {
             console.print((after ? QStringLiteral("\n") : QString()) + listing.text);

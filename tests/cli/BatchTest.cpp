@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace emblo::test {
@@ -242,6 +243,31 @@ namespace {
             if (!unordered) {
                 EXPECT_EQ(finished, sorted);
             }
+        }
+    }
+
+    TEST(RunBatch, AFinishThatThrowsStopsTheBatchAndIsThrownToTheCaller)
+    {
+        for (const bool unordered : { false, true }) {
+            SCOPED_TRACE(unordered ? "unordered" : "ordered");
+            constexpr size_t kItems = 200;
+            const BatchPlan plan { 4, unordered };
+            std::atomic<size_t> started = 0;
+            std::vector<size_t> finished;
+            EXPECT_THROW(runBatch(
+                             kItems, plan,
+                             [&](size_t) {
+                                 ++started;
+                                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+                             },
+                             [&](size_t i) {
+                                 finished.push_back(i);
+                                 if (finished.size() == 5)
+                                     throw std::runtime_error("disk full");
+                             }),
+                std::runtime_error);
+            EXPECT_EQ(finished.size(), 5u); // nothing is finished after the failure
+            EXPECT_LE(started.load(), 5u + 4u); // nor much started
         }
     }
 
