@@ -17,7 +17,9 @@ namespace {
 DosHeader readDosHeader(const ByteSource& source)
 {
     DosHeader header;
-    ByteReader in(source, 0);
+    // The DOS header and, in nearly every module, the signature after it lie within the
+    // first 512 bytes, which are headers in any file aligned as modules are: one read.
+    ByteReader in(source, 512);
     const uint16_t mz = in.u16();
     if (in.ok() && mz != kMz)
         return header;

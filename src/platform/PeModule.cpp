@@ -48,7 +48,9 @@ namespace {
         {
             constexpr uint32_t root = 0;
             std::map<quint16, std::vector<PeModule::Resource>> resources;
-            for (const DirectoryEntry& type : directory(root)) {
+            const std::vector<DirectoryEntry> types = directory(root);
+            prefetchTypeDirectories(types);
+            for (const DirectoryEntry& type : types) {
                 // Named types are not looked up by this program; numbers fit 16 bits.
                 if ((type.name & kHighBit) || type.name > 0xFFFF || !type.isSubdirectory()
                     || type.targetOffset() == root)
@@ -179,7 +181,7 @@ namespace {
         // it is exactly what it would have read from the file.
         void prefetchFor(const std::vector<DirectoryEntry>& entries)
         {
-            spans_.clear();
+            spans_.resize(typeSpans_);
             std::vector<uint32_t> directories;
             std::vector<uint64_t> names;
             for (const DirectoryEntry& entry : entries) {
@@ -188,8 +190,10 @@ namespace {
                 if (entry.name & kHighBit)
                     names.push_back(entry.name & ~kHighBit);
             }
-            // A name's own directory usually lists one language.
-            prefetch({ directories.begin(), directories.end() }, kDirectoryHeaderSize + kDirectoryEntrySize);
+            // A name's own directory usually lists one language; even alone, its header and
+            // that language are one read instead of two.
+            prefetch(
+                { directories.begin(), directories.end() }, kDirectoryHeaderSize + kDirectoryEntrySize, true);
             prefetch(names, 2 + 2 * 8); // a length and a few characters each
             prefetchDataEntries(directories);
         }
@@ -213,11 +217,22 @@ namespace {
             prefetch(entries, kDataEntrySize);
         }
 
+        // The directories of the types, kept while the types are walked.
+        void prefetchTypeDirectories(const std::vector<DirectoryEntry>& types)
+        {
+            std::vector<uint64_t> directories;
+            for (const DirectoryEntry& type : types)
+                if (type.isSubdirectory())
+                    directories.push_back(type.targetOffset());
+            prefetch(directories, kDirectoryHeaderSize + kDirectoryEntrySize, true);
+            typeSpans_ = spans_.size();
+        }
+
         // Reads each run of the structures at the offsets in one read: a run being
         // structures at most kLargestGap apart, as structures that lie side by side are, and
-        // at most kLargestSpan in all. A failure is left to the exact reads that follow,
-        // which tell it.
-        void prefetch(std::vector<uint64_t> offsets, uint64_t unit)
+        // at most kLargestSpan in all; a run of one only when asked. A failure is left to
+        // the exact reads that follow, which tell it.
+        void prefetch(std::vector<uint64_t> offsets, uint64_t unit, bool alone = false)
         {
             std::sort(offsets.begin(), offsets.end());
             offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
@@ -226,7 +241,7 @@ namespace {
                 while (last + 1 < offsets.size() && offsets[last + 1] - offsets[last] <= kLargestGap
                     && offsets[last + 1] + unit - offsets[first] <= kLargestSpan)
                     ++last;
-                if (last > first)
+                if (last > first || alone)
                     readSpan(offsets[first], offsets[last] + unit - offsets[first]);
                 first = last + 1;
             }
@@ -279,7 +294,8 @@ namespace {
             uint64_t at = 0; // in the file
             QByteArray bytes;
         };
-        std::vector<Span> spans_; // read ahead for the type being walked
+        std::vector<Span> spans_; // read ahead: the types' directories, then the type's
+        size_t typeSpans_ = 0; // how many of them are the types' directories
         QString cutShort_;
     };
 
