@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -62,9 +63,24 @@ namespace {
         return taps;
     }
 
-    uint8_t clip8(int64_t sum)
+    // The taps for a size pair, worked out once a thread: a run hashes thousands of
+    // pictures of a handful of sizes, and each set of taps costs hundreds of sines.
+    const std::vector<Taps>& cachedTapsFor(int inSize, int outSize)
     {
-        return uint8_t(std::clamp<int64_t>(sum >> kPrecisionBits, 0, 255));
+        thread_local std::map<std::pair<int, int>, std::vector<Taps>> known;
+        const auto key = std::make_pair(inSize, outSize);
+        auto found = known.find(key);
+        if (found == known.end()) {
+            if (known.size() >= 64)
+                known.clear(); // pictures of many odd sizes: start over
+            found = known.emplace(key, tapsFor(inSize, outSize)).first;
+        }
+        return found->second;
+    }
+
+    uint8_t clip8(int32_t sum)
+    {
+        return uint8_t(std::clamp<int32_t>(sum >> kPrecisionBits, 0, 255));
     }
 
     // A grey picture, row by row.
@@ -96,7 +112,7 @@ namespace {
     {
         if ((across ? in.width : in.height) == outSize)
             return in;
-        const std::vector<Taps> taps = tapsFor(across ? in.width : in.height, outSize);
+        const std::vector<Taps>& taps = cachedTapsFor(across ? in.width : in.height, outSize);
         Grey out { across ? outSize : in.width, across ? in.height : outSize, {} };
         out.pixels.resize(size_t(out.width) * size_t(out.height));
         const size_t stride = across ? 1 : size_t(in.width);
@@ -105,10 +121,18 @@ namespace {
                 const Taps& tap = taps[size_t(across ? x : y)];
                 size_t at = across ? size_t(y) * size_t(in.width) + size_t(tap.first)
                                    : size_t(tap.first) * stride + size_t(x);
-                int64_t sum = int64_t(1) << (kPrecisionBits - 1);
-                for (const int32_t weight : tap.weights) {
-                    sum += int64_t(in.pixels[at]) * weight;
-                    at += stride;
+                // 32 bits, as Pillow sums: a pixel times weights whose magnitudes add up to
+                // less than twice one in fixed point stays below 2^31.
+                int32_t sum = int32_t(1) << (kPrecisionBits - 1);
+                if (stride == 1) {
+                    const uint8_t* samples = in.pixels.data() + at;
+                    for (size_t k = 0; k < tap.weights.size(); ++k)
+                        sum += int32_t(samples[k]) * tap.weights[k];
+                } else {
+                    for (const int32_t weight : tap.weights) {
+                        sum += int32_t(in.pixels[at]) * weight;
+                        at += stride;
+                    }
                 }
                 out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = clip8(sum);
             }

@@ -3,15 +3,59 @@
 #include "Console.h"
 #include "DHash.h"
 #include "DecodeBudget.h"
+#include "Sha256.h"
 #include "platform/IconHandle.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
+
+#include <mutex>
+#include <optional>
 
 namespace emblo {
 
 namespace {
+
+    // Pictures recur: a file holds one picture in several groups, and programs carry the
+    // same icons. Difference hashes are kept by the picture's SHA-256, so that a run
+    // decodes each distinct picture once; the workers share them. A picture that did not
+    // decode is kept as such (nullopt); one whose decoding the budget stopped is not kept.
+    class KnownHashes {
+    public:
+        std::optional<std::optional<uint64_t>> find(const QByteArray& sha256)
+        {
+            const std::lock_guard lock(lock_);
+            const auto found = hashes_.constFind(sha256);
+            if (found == hashes_.cend())
+                return std::nullopt;
+            return *found;
+        }
+
+        void add(const QByteArray& sha256, std::optional<uint64_t> hash)
+        {
+            const std::lock_guard lock(lock_);
+            if (hashes_.size() >= kMost)
+                hashes_.clear(); // bounded: a run of millions of pictures starts over
+            hashes_.insert(sha256, hash);
+        }
+
+    private:
+        static constexpr qsizetype kMost = 32768;
+        std::mutex lock_;
+        QHash<QByteArray, std::optional<uint64_t>> hashes_;
+    };
+
+    KnownHashes& knownHashes()
+    {
+        static KnownHashes known;
+        return known;
+    }
+
+    QJsonValue dhashValue(std::optional<uint64_t> hash)
+    {
+        return hash ? QJsonValue(dhashText(*hash)) : QJsonValue(); // no picture, no hash
+    }
 
     // Hashes one file's pictures within one decoding budget, so a small file naming huge
     // pictures cannot make the listing decode without end.
@@ -26,21 +70,26 @@ namespace {
 
         void addTo(QJsonObject& json, const TIconImage& image)
         {
+            QByteArray digest;
             try {
-                json.insert(QStringLiteral("sha256"),
-                    QString::fromLatin1(
-                        QCryptographicHash::hash(image.Data(), QCryptographicHash::Sha256).toHex()));
+                digest = sha256(image.Data());
+                json.insert(QStringLiteral("sha256"), QString::fromLatin1(digest.toHex()));
             } catch (const std::exception& error) {
                 problems_ << messageOf(error);
+                return;
+            }
+            if (const auto known = knownHashes().find(digest)) {
+                json.insert(QStringLiteral("dhash"), dhashValue(*known));
                 return;
             }
             if (budgetSpent_)
                 return;
             try {
                 const IconHandle handle = budget_.decodeHandle(image, path_);
-                // A picture that does not decode has no hash to compare.
-                json.insert(QStringLiteral("dhash"),
-                    handle.isNull() ? QJsonValue() : QJsonValue(dhashText(dhash(handle.colors()))));
+                const auto hash
+                    = handle.isNull() ? std::nullopt : std::optional<uint64_t>(dhash(handle.colors()));
+                knownHashes().add(digest, hash);
+                json.insert(QStringLiteral("dhash"), dhashValue(hash));
             } catch (const EDecodeBudget& error) {
                 problems_ << error.message(); // said once; the other fields are still given
                 budgetSpent_ = true;
