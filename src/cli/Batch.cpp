@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -30,7 +31,7 @@ namespace {
     public:
         Schedule(size_t count, const BatchPlan& plan)
             : count_(count)
-            , limit_(size_t(plan.jobs))
+            , limit_(size_t(plan.jobs) + size_t(std::max(plan.waiting, 0)))
             , unordered_(plan.unordered)
             , done_(count, false)
         {

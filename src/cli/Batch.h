@@ -12,6 +12,9 @@ namespace emblo {
 struct BatchPlan {
     int jobs = 1;
     bool unordered = false;
+    // Items done that may wait for their turn to be finished beyond the jobs' own: small
+    // results (a listing's record) let the jobs go on past a long file; large ones none.
+    int waiting = 0;
 };
 
 // -j N (default: the number of cores) and --unordered.
@@ -32,8 +35,8 @@ private:
 // Works on count items with plan.jobs threads, the calling thread among them: work(i) runs
 // on one of them for each item; finish(i) once work(i) is done, in item order or,
 // unordered, as the items end, on whichever thread made it the next to finish, one finish
-// at a time. At most plan.jobs items are between the start of work and the end of finish
-// at any time, so what their results hold stays bounded. work must not throw and must
+// at a time. At most plan.jobs + plan.waiting items are between the start of work and
+// the end of finish at any time, so what their results hold stays bounded. work must not throw and must
 // touch only its own item's state; finish may do anything that does not depend on the
 // thread it runs on. The first exception a finish throws stops the batch: nothing more is
 // started or finished, and it is thrown again once the items under way have ended.

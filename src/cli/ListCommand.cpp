@@ -180,6 +180,7 @@ namespace {
 
 void runList(const QStringList& arguments, Console& console)
 {
+    constexpr int kRecordsWaitingPerJob = 8;
     QCommandLineParser parser;
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption jsonl(QStringLiteral("jsonl"));
@@ -195,7 +196,10 @@ void runList(const QStringList& arguments, Console& console)
         throw EUsage(QStringLiteral("--json and --jsonl are two ways of writing one list; choose one."));
     if (parser.isSet(hashes) && !parser.isSet(jsonl))
         throw EUsage(QStringLiteral("--hashes adds to the records of --jsonl, and --jsonl was not given."));
-    const BatchPlan plan = batch.plan(parser);
+    BatchPlan plan = batch.plan(parser);
+    // A record is small beside a file in reading: records may wait for a long file before
+    // them while the jobs go on with the files after it.
+    plan.waiting = kRecordsWaitingPerJob * plan.jobs;
     const QStringList files = inputs.files(parser, QStringLiteral("list"), console);
     const ListFormat format = parser.isSet(jsonl) ? ListFormat::JsonLines
         : parser.isSet(json)                      ? ListFormat::Json

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <thread>
 
@@ -269,6 +271,41 @@ namespace {
             EXPECT_EQ(finished.size(), 5u); // nothing is finished after the failure
             EXPECT_LE(started.load(), 5u + 4u); // nor much started
         }
+    }
+
+    TEST(RunBatch, ResultsMayWaitForALongItemWhileTheOtherJobsGoOn)
+    {
+        // Item 0 ends only once items 1 to 7 are done: with room for six results to wait
+        // beyond the two jobs that happens; without it, the batch would stand still.
+        const BatchPlan plan { 2, false, 6 };
+        std::mutex lock;
+        std::condition_variable changed;
+        size_t worked = 0;
+        bool released = false;
+        std::atomic<int> inFlight = 0;
+        std::atomic<int> most = 0;
+        std::vector<size_t> finished;
+        runBatch(
+            20, plan,
+            [&](size_t i) {
+                const int now = ++inFlight;
+                int seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now)) { }
+                std::unique_lock guard(lock);
+                if (i == 0)
+                    released = changed.wait_for(guard, std::chrono::seconds(10), [&] { return worked >= 7; });
+                ++worked;
+                changed.notify_all();
+            },
+            [&](size_t i) {
+                finished.push_back(i);
+                --inFlight;
+            });
+        EXPECT_TRUE(released);
+        EXPECT_LE(most.load(), 8);
+        std::vector<size_t> inOrder(20);
+        std::iota(inOrder.begin(), inOrder.end(), size_t(0));
+        EXPECT_EQ(finished, inOrder);
     }
 
 } // namespace
