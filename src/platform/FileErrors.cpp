@@ -2,7 +2,6 @@
 
 #include "platform/PathCalls.h"
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -90,11 +89,6 @@ QString openFailureReason(const QString& fileName)
     default:
         return systemReason(error);
     }
-}
-
-bool nameSurvivesDecoding(const QByteArray& name)
-{
-    return QFile::encodeName(QFile::decodeName(name)) == name;
 }
 
 } // namespace emblo
