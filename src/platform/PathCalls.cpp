@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace emblo {
@@ -86,6 +87,40 @@ int removeFile(const QString& name)
 {
     const PathInFolder at(name);
     return at.reached() ? ::unlinkat(at.folder(), at.leaf(), 0) : -1;
+}
+
+namespace {
+
+    // The target of the link at the name, or nothing when the name is no link.
+    std::optional<QByteArray> linkTarget(const QString& name)
+    {
+        const PathInFolder at(name);
+        struct stat status { };
+        if (!at.reached() || ::fstatat(at.folder(), at.leaf(), &status, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISLNK(status.st_mode))
+            return std::nullopt;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlinkat(at.folder(), at.leaf(), target.data(), size_t(target.size()));
+        if (length <= 0 || length >= target.size())
+            return std::nullopt;
+        target.truncate(length);
+        return target;
+    }
+
+} // namespace
+
+QString withLinksFollowed(const QString& name)
+{
+    QByteArray path = bytesOfFileName(name);
+    for (int links = 0; links < 40; ++links) {
+        const std::optional<QByteArray> target = linkTarget(fileNameFromBytes(path));
+        if (!target)
+            break;
+        // A relative target is relative to the link's folder.
+        const qsizetype slash = path.lastIndexOf('/');
+        path = target->startsWith('/') || slash < 0 ? *target : path.left(slash + 1) + *target;
+    }
+    return fileNameFromBytes(path);
 }
 
 int makeFolders(const QString& name)

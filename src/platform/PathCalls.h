@@ -43,4 +43,9 @@ int removeFile(const QString& name);
 // exists already.
 int makeFolders(const QString& name);
 
+// The name with the symbolic links at its end followed (a link to a link, at most 40),
+// so a save replaces the file a link leads to and keeps the link, as Qt's save file
+// does; the name itself when it is no link or a link cannot be read.
+QString withLinksFollowed(const QString& name);
+
 } // namespace emblo

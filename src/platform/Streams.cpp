@@ -175,7 +175,8 @@ void SaveBytesAtomically(const QString& fileName, const QByteArray& bytes)
     refuseNonRegularTarget(fileName);
     // Qt's save file would write to another name; the system's calls reach this one.
     if (!qtReachesFileName(fileName)) {
-        if (const int error = replaceAtomically(fileName, bytes, FlushFirst::Yes); error != 0)
+        if (const int error = replaceAtomically(withLinksFollowed(fileName), bytes, FlushFirst::Yes);
+            error != 0)
             throw EFCreateError(cannotCreateMessage(fileName, error));
         return;
     }

@@ -173,6 +173,13 @@ namespace {
         EXPECT_EQ(status.st_mode & 07777, 0640u);
         test::expectError<EFCreateError>([&] { SaveBytesAtomically(name + QStringLiteral("/x"), "new"); },
             QStringLiteral("Cannot create file %1/x: a part of its path is not a folder.").arg(name));
+        // A link keeps leading to the file, which gets the new bytes.
+        const QByteArray link = QFile::encodeName(dir.path()) + "/link\xff.ico";
+        ASSERT_EQ(::symlink("caf\xe9.ico", link.constData()), 0);
+        SaveBytesAtomically(fileNameFromBytes(link), "third");
+        EXPECT_EQ(ReadWholeFile(name), QByteArray("third"));
+        EXPECT_TRUE(std::filesystem::is_symlink(link.toStdString()));
+        std::filesystem::remove(link.toStdString());
         std::filesystem::remove(path.toStdString());
     }
 
