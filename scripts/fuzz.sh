@@ -16,7 +16,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${EMBLO_FUZZ_BUILD:-"$root/build-fuzz"}
-targets=(ico_load icon_image bmp_open pe_module ne_library ini_file editor_ico gif_export icns_read svg_drawing cursor_files)
+targets=(ico_load icon_image bmp_open pe_module ne_library ini_file editor_ico gif_export icns_read svg_drawing cursor_files file_names)
 
 export QT_QPA_PLATFORM=offscreen
 # Leaks count as failures; what Qt keeps at exit is listed in the suppressions.

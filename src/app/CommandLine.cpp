@@ -1,8 +1,7 @@
 #include "app/CommandLine.h"
 
-#include "platform/FileErrors.h"
+#include "platform/FileNames.h"
 
-#include <QFile>
 #include <cstring>
 
 namespace emblo {
@@ -38,18 +37,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 
 CommandLine ParseSystemArguments(const QList<QByteArray>& arguments)
 {
+    // Names keep their bytes, so one that is not UTF-8 still names its file.
     QStringList texts;
-    QStringList undecodable;
-    for (const QByteArray& argument : arguments) {
-        texts << QFile::decodeName(argument);
-        if (!nameSurvivesDecoding(argument))
-            undecodable << texts.last();
-    }
-    CommandLine line = ParseCommandLine(texts);
-    for (const QString& name : undecodable)
-        if (line.files.removeOne(name))
-            line.undecodable << name;
-    return line;
+    for (const QByteArray& argument : arguments)
+        texts << fileNameFromBytes(argument);
+    return ParseCommandLine(texts);
 }
 
 namespace {

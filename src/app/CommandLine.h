@@ -12,9 +12,6 @@ struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
     QStringList files;
-    // Names whose bytes do not survive the way to text (Latin-1 names on a UTF-8 system):
-    // as text they would name another file, so they are reported, not opened.
-    QStringList undecodable;
     QString error; // the message for Action::Error
 };
 
@@ -22,7 +19,7 @@ struct CommandLine {
 // stand before "--"; an unknown option is an error; everything else names a file.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
-// The same for the arguments as the system gave them.
+// The same for the arguments as the system gave them; names keep their bytes (FileNames.h).
 CommandLine ParseSystemArguments(const QList<QByteArray>& arguments);
 
 // How many of argv's entries Qt may see: those before "--". After it every argument

@@ -2,16 +2,24 @@
 
 #include "editor/EmbloU.h"
 #include "libwindow/EmbloLibU.h"
+#include "platform/PathCalls.h"
 #include "platform/widgets/ApplicationTitle.h"
 #include "platform/widgets/DialogService.h"
 #include "platform/widgets/Guarded.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace emblo {
 
 namespace {
+
+    bool isFolder(const QString& fileName)
+    {
+        struct stat status { };
+        return fileStatus(fileName, status) == 0 && S_ISDIR(status.st_mode);
+    }
 
     bool opensInTheEditor(const QString& fileName)
     {
@@ -52,16 +60,6 @@ namespace {
             MessageKind::Information);
     }
 
-    void reportUndecodable(QWidget* parent, const QStringList& fileNames)
-    {
-        const QString text = fileNames.size() == 1
-            ? QStringLiteral("Cannot open file %1: its name is not UTF-8 text, and Emblo reaches only files "
-                             "whose names are; rename the file to open it.")
-            : QStringLiteral("Cannot open the files %1: their names are not UTF-8 text, and Emblo reaches "
-                             "only files whose names are; rename the files to open them.");
-        dialogs().message(parent, ApplicationTitle(), text.arg(someNames(fileNames)), MessageKind::Warning);
-    }
-
     void reportFolders(QWidget* parent, const QStringList& folders)
     {
         const QString text = folders.size() == 1
@@ -74,8 +72,7 @@ namespace {
 
 } // namespace
 
-void OpenFiles(
-    TEmbloF& editor, TEmbloLibF& library, const QStringList& fileNames, const QStringList& undecodable)
+void OpenFiles(TEmbloF& editor, TEmbloLibF& library, const QStringList& fileNames)
 {
     QString icon;
     QString collection;
@@ -83,7 +80,7 @@ void OpenFiles(
     QStringList folders;
     for (const QString& fileName : fileNames) {
         // A folder is not a file of either window; they would call it "the file".
-        if (QFileInfo(fileName).isDir()) {
+        if (isFolder(fileName)) {
             folders << fileName;
             continue;
         }
@@ -107,8 +104,6 @@ void OpenFiles(
         reportFolders(&editor, folders);
     if (!left.isEmpty())
         reportNotOpened(&editor, left);
-    if (!undecodable.isEmpty())
-        reportUndecodable(&editor, undecodable);
 }
 
 void OpenDroppedFiles(TEmbloF& editor, TEmbloLibF& library)

@@ -5,6 +5,7 @@
 #include "app/OpenFiles.h"
 #include "app/ProgramWindows.h"
 #include "editor/EmbloU.h"
+#include "platform/FileNames.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/ApplicationTitle.h"
 #include "platform/widgets/Guarded.h"
@@ -23,7 +24,7 @@ QList<QByteArray> argumentsOf(int first, int end, char* argv[])
 
 void print(std::FILE* stream, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputs(emblo::readableFileName(text).toLocal8Bit().constData(), stream);
 }
 
 } // namespace
@@ -65,7 +66,7 @@ int main(int argc, char* argv[])
     try {
         emblo::ProgramWindows windows;
         windows.Editor().show();
-        emblo::OpenFiles(windows.Editor(), windows.Library(), line.files, line.undecodable);
+        emblo::OpenFiles(windows.Editor(), windows.Library(), line.files);
         return app.exec();
     } catch (const std::exception& error) {
         emblo::showException(error);

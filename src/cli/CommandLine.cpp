@@ -1,9 +1,7 @@
 #include "Commands.h"
 
 #include "Console.h"
-#include "platform/FileErrors.h"
-
-#include <QFile>
+#include "platform/FileNames.h"
 
 #include <map>
 
@@ -97,17 +95,9 @@ int runTool(const QStringList& arguments)
 int runTool(const QList<QByteArray>& arguments)
 {
     QStringList texts;
-    for (const QByteArray& argument : arguments) {
-        texts << QFile::decodeName(argument);
-        if (!nameSurvivesDecoding(argument)) {
-            Console console;
-            return usageError(console,
-                QStringLiteral("The name %1 is not UTF-8 text, and emblo-lib reaches only files whose names "
-                               "are; rename the file and run the command again.")
-                    .arg(texts.last()),
-                QString());
-        }
-    }
+    // Names keep their bytes, so one that is not UTF-8 still names its file.
+    for (const QByteArray& argument : arguments)
+        texts << fileNameFromBytes(argument);
     return runTool(texts);
 }
 

@@ -1,6 +1,7 @@
 #include "Console.h"
 
 #include "platform/Exception.h"
+#include "platform/FileNames.h"
 
 #include <cstdio>
 
@@ -16,9 +17,11 @@ namespace emblo {
 
 namespace {
 
+    // A name's bytes that are not text are shown as \xE9: as UTF-8 they would come out as
+    // '?', and the user could not tell which file was meant.
     void write(std::FILE* stream, const QString& text)
     {
-        const QByteArray bytes = text.toUtf8();
+        const QByteArray bytes = readableFileName(text).toUtf8();
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     }
 

@@ -1,5 +1,5 @@
-#include "BestPicture.h"
 #include "Batch.h"
+#include "BestPicture.h"
 #include "Commands.h"
 #include "Console.h"
 #include "CursorSource.h"
@@ -9,6 +9,7 @@
 #include "OutputFile.h"
 #include "SafeName.h"
 #include "icons/PictureFacts.h"
+#include "platform/PathCalls.h"
 #include "platform/PngPicture.h"
 #include "platform/Streams.h"
 
@@ -142,8 +143,9 @@ namespace {
             try {
                 const QImage picture = bestPictureOf(*named.icon, choice_.bestSize, budget_, output_.path);
                 if (picture.isNull())
-                    icon.failure = QStringLiteral("no picture of icon \"%1\" decodes; nothing was written for it.")
-                                       .arg(named.name);
+                    icon.failure
+                        = QStringLiteral("no picture of icon \"%1\" decodes; nothing was written for it.")
+                              .arg(named.name);
                 else
                     icon.ico = PngBytes(picture);
             } catch (const std::exception& error) {
@@ -281,7 +283,7 @@ void runExtract(const QStringList& arguments, Console& console)
     const QString folder = parser.isSet(output) ? parser.value(output) : QStringLiteral(".");
     if (folder.isEmpty())
         throw EUsage(QStringLiteral("The output folder name is empty."));
-    if (!QDir().mkpath(folder)) {
+    if (makeFolders(folder) != 0) {
         console.fail(folder, QStringLiteral("The folder %1 cannot be created.").arg(folder));
         return;
     }

@@ -3,14 +3,17 @@
 #include "Commands.h"
 #include "Console.h"
 #include "platform/FileErrors.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "platform/FileNames.h"
+#include "platform/PathCalls.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace emblo {
 
@@ -20,7 +23,7 @@ namespace {
 
     fs::path pathOf(const QString& name)
     {
-        const QByteArray bytes = QFile::encodeName(name);
+        const QByteArray bytes = bytesOfFileName(name);
         return fs::path(std::string(bytes.constData(), size_t(bytes.size())));
     }
 
@@ -35,16 +38,29 @@ namespace {
         return bytes;
     }
 
+    bool isFolder(const QString& name)
+    {
+        struct stat status { };
+        return fileStatus(name, status) == 0 && S_ISDIR(status.st_mode);
+    }
+
     // The list's bytes; a failure when it cannot be read.
     std::optional<QByteArray> listBytes(const QString& name, Console& console)
     {
         if (name == QLatin1String("-"))
             return readAll(stdin);
-        QFile file(name);
-        if (!QFileInfo(name).isDir() && file.open(QIODevice::ReadOnly))
-            return file.readAll();
-        const QString reason
-            = QFileInfo(name).isDir() ? QStringLiteral("it is a folder") : openFailureReason(name);
+        // Opened as a stream and blocking: a list is often a pipe (`--files-from <(find ...)`).
+        if (!isFolder(name)) {
+            const int descriptor = openFile(name, O_RDONLY | O_CLOEXEC);
+            if (std::FILE* stream = descriptor >= 0 ? ::fdopen(descriptor, "rb") : nullptr) {
+                QByteArray bytes = readAll(stream);
+                std::fclose(stream);
+                return bytes;
+            }
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
+        const QString reason = isFolder(name) ? QStringLiteral("it is a folder") : openFailureReason(name);
         console.fail(name,
             QStringLiteral("The file list %1 cannot be read: %2; none of its files were read.")
                 .arg(name, reason.isEmpty() ? QStringLiteral("it cannot be read") : reason));
@@ -59,7 +75,7 @@ namespace {
         for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
             entries.push_back(*it);
         if (error) {
-            const QString name = QFile::decodeName(QByteArray::fromStdString(folder.native()));
+            const QString name = fileNameFromBytes(QByteArray::fromStdString(folder.native()));
             console.fail(name,
                 QStringLiteral("The folder %1 cannot be read: %2; its files were skipped.")
                     .arg(name, QString::fromStdString(error.message()).toLower()));
@@ -70,16 +86,9 @@ namespace {
         return entries;
     }
 
-    void addName(const QByteArray& bytes, const QString& where, QStringList& names, Console& console)
+    void addName(const QByteArray& bytes, QStringList& names)
     {
-        const QString name = QFile::decodeName(bytes);
-        if (nameSurvivesDecoding(bytes))
-            names << name;
-        else
-            console.fail(name,
-                QStringLiteral("The name %1 in %2 is not UTF-8 text, and emblo-lib reaches only files whose "
-                               "names are; it was skipped.")
-                    .arg(name, where));
+        names << fileNameFromBytes(bytes);
     }
 
 } // namespace
@@ -114,14 +123,13 @@ QStringList InputList::files(const QCommandLineParser& parser, const QString& co
         if (listName.isEmpty())
             throw EUsage(QStringLiteral("The name of the file list is empty."));
         if (const std::optional<QByteArray> bytes = listBytes(listName, console))
-            named += namesOfList(*bytes, parser.isSet(nul_),
-                listName == QLatin1String("-") ? QStringLiteral("standard input") : listName, console);
+            named += namesOfList(*bytes, parser.isSet(nul_));
     }
     if (!parser.isSet(recursive_))
         return named;
     QStringList files;
     for (const QString& name : named) {
-        if (QFileInfo(name).isDir())
+        if (isFolder(name))
             files += filesUnder(name, console);
         else
             files << name;
@@ -129,13 +137,13 @@ QStringList InputList::files(const QCommandLineParser& parser, const QString& co
     return files;
 }
 
-QStringList namesOfList(const QByteArray& bytes, bool nulSeparated, const QString& listName, Console& console)
+QStringList namesOfList(const QByteArray& bytes, bool nulSeparated)
 {
     QStringList names;
     const char separator = nulSeparated ? '\0' : '\n';
     for (const QByteArray& entry : bytes.split(separator)) {
         if (!entry.isEmpty())
-            addName(entry, listName, names, console);
+            addName(entry, names);
     }
     return names;
 }
@@ -158,7 +166,7 @@ QStringList filesUnder(const QString& folder, Console& console)
             const std::vector<fs::directory_entry> entries = entriesOf(entry.path(), console);
             pending.insert(pending.end(), entries.rbegin(), entries.rend());
         } else if (fs::is_regular_file(status)) {
-            addName(QByteArray::fromStdString(entry.path().native()), folder, files, console);
+            addName(QByteArray::fromStdString(entry.path().native()), files);
         }
     }
     return files;

@@ -16,8 +16,8 @@ public:
     InputList();
     void addTo(QCommandLineParser& parser) const;
 
-    // The files in order. A list or folder that cannot be read, and a name that would
-    // name another file, is reported as a failure and the rest go on. Throws EUsage when
+    // The files in order, their names keeping their bytes (FileNames.h). A list or folder
+    // that cannot be read is reported as a failure and the rest go on. Throws EUsage when
     // no file is named at all and no list was given, or -0 comes without a list.
     QStringList files(const QCommandLineParser& parser, const QString& command, Console& console) const;
     // Whether a list or -r was asked for.
@@ -30,10 +30,8 @@ private:
 };
 
 // The names of a list as its bytes give them: one a line (a final line without its break
-// counts) or, with nulSeparated, separated by NUL bytes; empty entries are skipped. A name
-// whose bytes do not survive the way to text is reported and left out.
-QStringList namesOfList(
-    const QByteArray& bytes, bool nulSeparated, const QString& listName, Console& console);
+// counts) or, with nulSeparated, separated by NUL bytes; empty entries are skipped.
+QStringList namesOfList(const QByteArray& bytes, bool nulSeparated);
 
 // Every regular file under the folder, folders in name order, depth first. Symbolic links
 // are neither followed nor listed, so the walk never leaves the folder's tree and a link

@@ -5,10 +5,11 @@
 #include "DecodeBudget.h"
 #include "Sha256.h"
 #include "platform/IconHandle.h"
+#include "platform/PathCalls.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
+#include <sys/stat.h>
 
 #include <mutex>
 #include <optional>
@@ -144,9 +145,8 @@ QJsonObject jsonLinesRecord(QJsonObject listed, const IconFile& file, bool hashe
 QJsonObject jsonLinesFailure(const QString& path, const QString& error)
 {
     QJsonObject record { { QStringLiteral("file"), path }, { QStringLiteral("error"), error } };
-    const QFileInfo info(path);
-    if (info.isFile())
-        record.insert(QStringLiteral("size"), info.size());
+    if (struct stat status {}; fileStatus(path, status) == 0 && S_ISREG(status.st_mode))
+        record.insert(QStringLiteral("size"), qint64(status.st_size));
     return record;
 }
 

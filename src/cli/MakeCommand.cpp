@@ -6,6 +6,7 @@
 #include "SafeName.h"
 #include "icons/IconFromPictures.h"
 #include "library/IconLibrary.h"
+#include "platform/PathCalls.h"
 #include "platform/Streams.h"
 #include "platform/SvgDrawing.h"
 
@@ -238,15 +239,14 @@ namespace {
         const std::vector<SetFile> files = makeSet(*request.preset, masters, options);
         if (!request.force)
             for (const SetFile& file : files)
-                if (QFileInfo::exists(setFilePath(request, file))
-                    || QFileInfo(setFilePath(request, file)).isSymLink())
+                if (struct stat status {}; linkStatus(setFilePath(request, file), status) == 0)
                     throw Exception(
                         QStringLiteral("%1 exists and is kept (give --force to replace it), so no file "
                                        "of the set was written.")
                             .arg(setFilePath(request, file)));
         for (const SetFile& file : files) {
             const QString path = setFilePath(request, file);
-            if (!QDir().mkpath(QFileInfo(path).path()))
+            if (makeFolders(QFileInfo(path).path()) != 0)
                 throw Exception(
                     QStringLiteral("The folder %1 could not be created.").arg(QFileInfo(path).path()));
             try {

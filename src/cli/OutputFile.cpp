@@ -1,10 +1,10 @@
 #include "OutputFile.h"
 
+#include "platform/AtomicReplace.h"
 #include "platform/Exception.h"
 #include "platform/FileErrors.h"
+#include "platform/PathCalls.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,14 +14,30 @@ namespace emblo {
 
 namespace {
 
-    void claim(QFile& file)
+    constexpr int kNewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+
+    bool isLink(const QString& path)
     {
-        const QString path = file.fileName();
+        struct stat status { };
+        return linkStatus(path, status) == 0 && S_ISLNK(status.st_mode);
+    }
+
+    bool existsOrIsLink(const QString& path)
+    {
+        struct stat status { };
+        return linkStatus(path, status) == 0;
+    }
+
+    void claim(const QString& path)
+    {
         errno = 0;
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        const int descriptor = openFile(path, kNewFileFlags, 0666);
+        if (descriptor >= 0) {
+            ::close(descriptor);
             return;
+        }
         const int error = errno;
-        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+        if (existsOrIsLink(path))
             throw Exception(
                 QStringLiteral("%1 already exists; it was kept (use --force to replace it).").arg(path));
         throw EFCreateError(cannotCreateMessage(path, error));
@@ -33,74 +49,32 @@ namespace {
     // exclusively, so a link planted again meanwhile is refused, not followed.
     bool dropLink(const QString& path)
     {
-        if (!QFileInfo(path).isSymLink())
+        if (!isLink(path))
             return false;
         errno = 0;
-        if (!QFile::remove(path))
+        if (removeFile(path) != 0)
             throw EFCreateError(cannotCreateMessage(path, errno));
-        return true;
-    }
-
-    bool writeAll(int descriptor, const QByteArray& bytes)
-    {
-        const char* data = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t written = ::write(descriptor, data, size_t(left));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            data += written;
-            left -= written;
-        }
         return true;
     }
 
     // A file created here replaces nothing, so it is written in place, with three system
     // calls: an extract of tiny pictures spends its time creating files.
-    void writeNewFile(int descriptor, const QByteArray& name, const QString& path, const QByteArray& bytes)
+    void writeNewFile(int descriptor, const QString& path, const QByteArray& bytes)
     {
-        const bool written = writeAll(descriptor, bytes);
+        const bool written = writeAllBytes(descriptor, bytes);
         const int writeError = errno;
         if (::close(descriptor) != 0 || !written) {
             const int error = written ? errno : writeError;
-            ::unlink(name.constData());
+            removeFile(path);
             throw EFCreateError(cannotCreateMessage(path, error));
         }
-    }
-
-    // Replaces a file in one step through a new file beside it, keeping its permissions;
-    // the old file or the whole new one is there at every moment. Not flushed to disk
-    // first: an extract with --force replaces thousands of files, and a flush each
-    // turned 2 seconds into minutes.
-    void replaceWithoutSync(const QByteArray& name, const QString& path, const QByteArray& bytes)
-    {
-        QByteArray temporary = name + ".XXXXXX";
-        const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-        if (descriptor < 0)
-            throw EFCreateError(cannotCreateMessage(path, errno));
-        const auto fail = [&](int error) {
-            ::unlink(temporary.constData());
-            throw EFCreateError(cannotCreateMessage(path, error));
-        };
-        struct stat old { };
-        if (::stat(name.constData(), &old) != 0 || ::fchmod(descriptor, old.st_mode & 07777) != 0
-            || !writeAll(descriptor, bytes)) {
-            const int error = errno;
-            ::close(descriptor);
-            fail(error);
-        }
-        if (::close(descriptor) != 0 || ::rename(temporary.constData(), name.constData()) != 0)
-            fail(errno);
     }
 
     bool sameFile(const QString& a, const QString& b)
     {
         struct stat first { };
         struct stat second { };
-        return ::stat(QFile::encodeName(a).constData(), &first) == 0
-            && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+        return fileStatus(a, first) == 0 && fileStatus(b, second) == 0 && first.st_dev == second.st_dev
             && first.st_ino == second.st_ino;
     }
 
@@ -110,8 +84,9 @@ void refuseInputAsOutput(const QString& output, const QStringList& inputs)
 {
     for (const QString& input : inputs)
         if (sameFile(output, input))
-            throw Exception(QStringLiteral("%1 is also the input %2; it was kept and nothing was written to it.")
-                                .arg(output, input));
+            throw Exception(
+                QStringLiteral("%1 is also the input %2; it was kept and nothing was written to it.")
+                    .arg(output, input));
 }
 
 void writeOutput(const QString& path, bool replace, const std::function<void(const QString&)>& save)
@@ -120,14 +95,11 @@ void writeOutput(const QString& path, bool replace, const std::function<void(con
         save(path);
         return;
     }
-    {
-        QFile file(path);
-        claim(file);
-    }
+    claim(path);
     try {
         save(path);
     } catch (...) {
-        QFile::remove(path);
+        removeFile(path);
         throw;
     }
 }
@@ -138,21 +110,21 @@ void writeOutputBytes(const QString& path, bool replace, const QByteArray& bytes
     // planted again meanwhile is refused, not followed.
     if (replace)
         dropLink(path);
-    const QByteArray name = QFile::encodeName(path);
-    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int descriptor = openFile(path, kNewFileFlags, 0666);
     if (descriptor >= 0) {
-        writeNewFile(descriptor, name, path, bytes);
+        writeNewFile(descriptor, path, bytes);
         return;
     }
     const int openError = errno;
-    if (openError == EEXIST && replace && !QFileInfo(path).isSymLink()) {
-        replaceWithoutSync(name, path, bytes);
+    if (openError == EEXIST && replace && !isLink(path)) {
+        // Replaced in one step, but not flushed to disk first: an extract with --force
+        // replaces thousands of files, and a flush each turned 2 seconds into minutes.
+        if (const int error = replaceAtomically(path, bytes, FlushFirst::No); error != 0)
+            throw EFCreateError(cannotCreateMessage(path, error));
         return;
     }
-    QFile file(path);
-    claim(file); // throws, saying why
-    file.close();
-    file.remove();
+    claim(path); // throws, saying why
+    removeFile(path);
     throw EFCreateError(cannotCreateMessage(path, openError));
 }
 

@@ -6,6 +6,7 @@
 #include "InputList.h"
 #include "OutputFile.h"
 #include "SafeName.h"
+#include "platform/PathCalls.h"
 #include "platform/PngPicture.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ namespace {
     {
         if (folder.isEmpty())
             throw EUsage(QStringLiteral("The output folder name is empty."));
-        if (!QDir().mkpath(folder)) {
+        if (makeFolders(folder) != 0) {
             console.fail(folder, QStringLiteral("The folder %1 cannot be created.").arg(folder));
             return;
         }

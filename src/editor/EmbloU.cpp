@@ -14,6 +14,7 @@
 #include "editor/zbBitmapFX.h"
 #include "platform/Exception.h"
 #include "platform/FileErrors.h"
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/ApplicationTitle.h"
 #include "platform/widgets/ColorPickerButton.h"
@@ -275,7 +276,8 @@ void TEmbloF::SaveWindowState()
 
 void TEmbloF::SetStatusText(const QString& text)
 {
-    statusText->setText(text);
+    // A file's name shows its bytes that are not text as \xE9, as a file manager does.
+    statusText->setText(readableFileName(text));
 }
 
 QString TEmbloF::StatusText() const
@@ -305,7 +307,8 @@ void TEmbloF::setDocument(const QString& fileName, bool modified)
     }
     // The mark is written out rather than left to Qt's "[*]" placeholder, so it reads the
     // same on every desktop. Qt still hides a "[*]" in a file's name; doubled, it shows.
-    QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).fileName();
+    QString name
+        = fileName.isEmpty() ? QStringLiteral("Untitled") : readableFileName(QFileInfo(fileName).fileName());
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(QStringLiteral("%1* - %2").arg(name, windowCaption()));
 }

@@ -5,6 +5,7 @@
 #include "libwindow/ImagePictures.h"
 #include "libwindow/ItemSurfaces.h"
 #include "libwindow/ListPictures.h"
+#include "platform/FileNames.h"
 #include "platform/widgets/DialogService.h"
 #include "platform/widgets/DroppedFiles.h"
 #include "platform/widgets/Guarded.h"
@@ -121,7 +122,7 @@ void TEmbloLibF::ShowLibrary()
     for (int i = 0; i < icons.Count(); ++i)
         items.push_back({ icons.Name(i), icons.Icon(i) });
     LIBListBox->SetItems(std::move(items));
-    LIBNameLabel->setText(QStringLiteral(" Library: ") + Library().FileName);
+    LIBNameLabel->setText(QStringLiteral(" Library: ") + readableFileName(Library().FileName));
     if (LIBListBox->Count() > 0) {
         LIBListBox->SetItemIndex(0);
         SelectLibraryIcon();

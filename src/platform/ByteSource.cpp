@@ -1,8 +1,8 @@
 #include "ByteSource.h"
 
 #include "Exception.h"
+#include "PathCalls.h"
 
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -58,8 +58,7 @@ namespace {
     // Opened without waiting: a pipe with no writer would otherwise block the open itself.
     int openForReading(const QString& fileName, struct stat& status)
     {
-        const QByteArray path = QFile::encodeName(fileName);
-        const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const int descriptor = openFile(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor >= 0 && ::fstat(descriptor, &status) != 0) {
             ::close(descriptor);
             return -1;

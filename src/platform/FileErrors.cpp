@@ -1,6 +1,7 @@
 #include "platform/FileErrors.h"
 
-#include <QFile>
+#include "platform/PathCalls.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -68,9 +69,8 @@ QString cannotCreateMessage(const QString& fileName, int error)
 
 QString openFailureReason(const QString& fileName)
 {
-    const QByteArray path = QFile::encodeName(fileName);
     errno = 0;
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int descriptor = openFile(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor >= 0) {
         struct stat status { };
         const bool folder = ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
@@ -89,11 +89,6 @@ QString openFailureReason(const QString& fileName)
     default:
         return systemReason(error);
     }
-}
-
-bool nameSurvivesDecoding(const QByteArray& name)
-{
-    return QFile::encodeName(QFile::decodeName(name)) == name;
 }
 
 } // namespace emblo

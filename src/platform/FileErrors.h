@@ -17,8 +17,4 @@ QString cannotCreateMessage(const QString& fileName, int error);
 // allows"); empty when it opens after all.
 QString openFailureReason(const QString& fileName);
 
-// Whether the name given as bytes (a command-line argument) survives the way to text
-// and back; one that does not, such as Latin-1 bytes, would name another file.
-bool nameSurvivesDecoding(const QByteArray& name);
-
 } // namespace emblo

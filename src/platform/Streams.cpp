@@ -1,10 +1,12 @@
 #include "Streams.h"
 
+#include "AtomicReplace.h"
 #include "ByteSource.h"
 #include "ByteWriter.h"
 #include "FileErrors.h"
+#include "FileNames.h"
+#include "PathCalls.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
@@ -159,7 +161,7 @@ namespace {
     void refuseNonRegularTarget(const QString& fileName)
     {
         struct stat status { };
-        if (::stat(QFile::encodeName(fileName).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        if (fileStatus(fileName, status) != 0 || S_ISREG(status.st_mode))
             return;
         const QString reason = S_ISDIR(status.st_mode) ? QStringLiteral("it is a folder")
                                                        : QStringLiteral("it is not a regular file");
@@ -171,6 +173,13 @@ namespace {
 void SaveBytesAtomically(const QString& fileName, const QByteArray& bytes)
 {
     refuseNonRegularTarget(fileName);
+    // Qt's save file would write to another name; the system's calls reach this one.
+    if (!qtReachesFileName(fileName)) {
+        if (const int error = replaceAtomically(withLinksFollowed(fileName), bytes, FlushFirst::Yes);
+            error != 0)
+            throw EFCreateError(cannotCreateMessage(fileName, error));
+        return;
+    }
     QSaveFile file(fileName);
     file.setDirectWriteFallback(false);
     // Each step's errno is taken at once, before the destructor's clean-up can change it.

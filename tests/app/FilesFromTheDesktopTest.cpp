@@ -2,6 +2,7 @@
 #include "../libwindow/LibWindowFixture.h"
 #include "app/CommandLine.h"
 #include "app/OpenFiles.h"
+#include "platform/FileNames.h"
 #include "shared/Bitmap.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
+#include <filesystem>
+#include <set>
 
 namespace emblo::test {
 namespace {
@@ -43,15 +46,16 @@ namespace {
         EXPECT_TRUE(UsageText().startsWith(QStringLiteral("Usage: emblo [FILE...]\n")));
     }
 
-    // Arguments as the system gives them: a Latin-1 name does not survive the way to text,
-    // so it is set apart to be reported instead of opening another file's name.
-    TEST(CommandLine, NamesThatAreNotUtf8AreSetApart)
+    // Arguments as the system gives them: a Latin-1 name keeps its bytes, so it names its
+    // own file and not one with U+FFFD in its name.
+    TEST(CommandLine, NamesThatAreNotUtf8KeepTheirBytes)
     {
         const CommandLine line
             = ParseSystemArguments({ "caf\xe9.ico", "ok.ico", "--", "-reverse", "caf\xc3\xa9.icl" });
         EXPECT_EQ(line.action, CommandLine::Action::Run);
-        EXPECT_EQ(line.files, QStringList({ "ok.ico", "-reverse", QStringLiteral("caf\u00e9.icl") }));
-        EXPECT_EQ(line.undecodable, QStringList { QFile::decodeName("caf\xe9.ico") });
+        ASSERT_EQ(line.files.size(), 4);
+        EXPECT_EQ(bytesOfFileName(line.files[0]), QByteArray("caf\xe9.ico"));
+        EXPECT_EQ(line.files.mid(1), QStringList({ "ok.ico", "-reverse", QStringLiteral("caf\u00e9.icl") }));
     }
 
     // Qt takes options such as -reverse and -stylesheet F out of what it sees; after "--"
@@ -201,14 +205,14 @@ namespace {
     }
 
     // 150 names made a message box taller than the screen; a few are named and the rest
-    // counted, and names that are not UTF-8 are reported the same way.
+    // counted.
     TEST_F(FilesFromTheDesktopTest, ManyFilesNotOpenedAreNamedInAMessageThatFitsTheScreen)
     {
         QStringList files;
         for (int i = 0; i < 150; ++i)
             files << writeFile(QStringLiteral("bad%1.ico").arg(i), "not an icon");
-        OpenFiles(*editor, *window, files, { QStringLiteral("caf\ufffd.ico") });
-        ASSERT_EQ(dialogs->messages.size(), 3);
+        OpenFiles(*editor, *window, files);
+        ASSERT_EQ(dialogs->messages.size(), 2);
         EXPECT_EQ(dialogs->messages[0].text,
             QStringLiteral("Cannot open file %1: Icon image is not valid.")
                 .arg(QDir::toNativeSeparators(files[0])));
@@ -219,10 +223,52 @@ namespace {
             QStringLiteral("Emblo opens one icon and one library at a time; these files were not opened: %1 "
                            "and 144 more.")
                 .arg(named.join(QStringLiteral(", "))));
-        EXPECT_EQ(dialogs->messages[2].text,
-            QStringLiteral(
-                "Cannot open file caf\ufffd.ico: its name is not UTF-8 text, and Emblo reaches only "
-                "files whose names are; rename the file to open it."));
+    }
+
+    // `emblo caf\xe9.ico`: the Latin-1 name opens its own file, is shown with the byte as
+    // \xE9, and saving under the name it came with writes those bytes, no "caf\uFFFD.ico".
+    TEST_F(FilesFromTheDesktopTest, ANameThatIsNotUtf8OpensAndSavesUnderItsOwnBytes)
+    {
+        namespace fs = std::filesystem;
+        const fs::path folder(QFile::encodeName(dir.path()).toStdString());
+        fs::copy_file(QFile::encodeName(QStringLiteral(EMBLO_FIXTURES_DIR "/../../src/resources/icons/A.ico"))
+                          .toStdString(),
+            folder / "caf\xe9.ico");
+        const QString icl = library(QStringLiteral("two.icl"));
+        fs::rename(folder / "two.icl", folder / "lib\xff.icl");
+
+        const CommandLine line = ParseSystemArguments({ QByteArray::fromStdString(folder / "caf\xe9.ico"),
+            QByteArray::fromStdString(folder / "lib\xff.icl") });
+        OpenFiles(*editor, *window, line.files);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
+        const QString opened = editor->DocumentFileName();
+        EXPECT_EQ(bytesOfFileName(opened).toStdString(), (folder / "caf\xe9.ico").native());
+        EXPECT_EQ(editor->StatusText(), QStringLiteral("caf\\xE9.ico"));
+        EXPECT_EQ(iconNames(), QStringList({ "first", "second" }));
+        EXPECT_TRUE(window->LibraryLabelText().endsWith(QStringLiteral("/lib\\xFF.icl")));
+
+        const auto bytesAt = [](const fs::path& file) {
+            QFile read(QString::fromStdString(file.native()));
+            return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray("(unreadable)");
+        };
+        dialogs->saveAnswers.push_back(path(QStringLiteral("plain.ico")));
+        editor->SaveAs1Click();
+        fs::resize_file(folder / "caf\xe9.ico", 0);
+        dialogs->saveAnswers.push_back(opened);
+        editor->SaveAs1Click();
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages.value(0).text.toStdString();
+        // Read through a link with a plain name: Qt itself cannot open the Latin-1 one.
+        fs::create_symlink(folder / "caf\xe9.ico", folder / "saved.ico");
+        EXPECT_EQ(bytesAt(folder / "saved.ico"), bytesAt(folder / "plain.ico"));
+        EXPECT_GT(bytesAt(folder / "plain.ico").size(), 0);
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().native());
+        EXPECT_EQ(names,
+            (std::set<std::string> { "caf\xe9.ico", "emblo.ini", "lib\xff.icl", "plain.ico", "saved.ico" }));
+        // QTemporaryDir cannot remove names that are not text.
+        fs::remove(folder / "caf\xe9.ico");
+        fs::remove(folder / "lib\xff.icl");
     }
 
     TEST_F(FilesFromTheDesktopTest, FilesDroppedOnEitherWindowOpenAsOnTheCommandLine)

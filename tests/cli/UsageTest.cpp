@@ -1,9 +1,7 @@
 #include "CliTestSupport.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <cstdio>
 
 namespace emblo::test {
 namespace {
@@ -83,30 +81,6 @@ namespace {
         const ToolRun run = runTool({ "list", "--", "-rf.ico" }, temp.path());
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.startsWith("-rf.ico: ico, 1 icon\n")) << run.out.toStdString();
-    }
-
-    // A Latin-1 name, made here, handed over as the bytes it is (QProcess would encode
-    // it as UTF-8): as text it would name another file, so the command line is refused
-    // with the name, not answered with "there is no such file".
-    TEST(Usage, ANameThatIsNotUtf8IsRefusedAsSuch)
-    {
-        QTemporaryDir dir;
-        const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xe9.ico";
-        QFile file(dir.filePath(QStringLiteral("x")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        ASSERT_EQ(::rename(QFile::encodeName(file.fileName()).constData(), name.constData()), 0);
-        QProcess shell;
-        shell.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        shell.start(QStringLiteral("/bin/sh"),
-            { QStringLiteral("-c"), QStringLiteral("exec \"$0\" list \"$(printf '%s\\351.ico' \"$1\")\""),
-                QStringLiteral(EMBLO_BIN_DIR "/emblo-lib"), dir.path() + QStringLiteral("/caf") });
-        ASSERT_TRUE(shell.waitForFinished(60000));
-        EXPECT_EQ(shell.exitCode(), 2);
-        const QString err = QString::fromUtf8(shell.readAllStandardError());
-        EXPECT_TRUE(err.startsWith(
-            QStringLiteral("emblo-lib: The name %1 is not UTF-8 text").arg(QFile::decodeName(name))))
-            << err.toStdString();
     }
 
 } // namespace

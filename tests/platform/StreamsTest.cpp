@@ -1,6 +1,7 @@
 #include "platform/Streams.h"
 #include "TestSupport.h"
 #include "platform/FileErrors.h"
+#include "platform/FileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -147,6 +149,38 @@ namespace {
         ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &status), 0);
         EXPECT_TRUE(S_ISFIFO(status.st_mode));
         EXPECT_EQ(QFileInfo(dir.filePath("link-to-pipe")).symLinkTarget(), pipe);
+    }
+
+    // Qt's save file would write "caf\uFFFD.ico"; the file keeps its own bytes, and a
+    // replaced one its permissions.
+    TEST(SaveBytesAtomically, ANameThatIsNotTextIsWrittenUnderItsOwnBytes)
+    {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.path()) + "/caf\xe9.ico";
+        const QString name = fileNameFromBytes(path);
+        SaveBytesAtomically(name, "first");
+        ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+        SaveBytesAtomically(name, "second");
+        // Qt lists no such name, and cannot remove it; the standard library keeps bytes.
+        const std::filesystem::path folder(QFile::encodeName(dir.path()).toStdString());
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().native());
+        EXPECT_EQ(names, std::vector<std::string> { "caf\xe9.ico" });
+        EXPECT_EQ(ReadWholeFile(name), QByteArray("second"));
+        struct stat status { };
+        ASSERT_EQ(::stat(path.constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+        test::expectError<EFCreateError>([&] { SaveBytesAtomically(name + QStringLiteral("/x"), "new"); },
+            QStringLiteral("Cannot create file %1/x: a part of its path is not a folder.").arg(name));
+        // A link keeps leading to the file, which gets the new bytes.
+        const QByteArray link = QFile::encodeName(dir.path()) + "/link\xff.ico";
+        ASSERT_EQ(::symlink("caf\xe9.ico", link.constData()), 0);
+        SaveBytesAtomically(fileNameFromBytes(link), "third");
+        EXPECT_EQ(ReadWholeFile(name), QByteArray("third"));
+        EXPECT_TRUE(std::filesystem::is_symlink(link.toStdString()));
+        std::filesystem::remove(link.toStdString());
+        std::filesystem::remove(path.toStdString());
     }
 
     // Failures a test cannot bring about on demand, in the words the user reads.

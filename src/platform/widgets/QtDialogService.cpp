@@ -1,5 +1,6 @@
 #include "platform/widgets/QtDialogService.h"
 
+#include "platform/FileNames.h"
 #include "platform/widgets/Mnemonics.h"
 
 #include <QAbstractButton>
@@ -138,13 +139,13 @@ std::optional<QString> QtDialogService::inputText(
 
 void QtDialogService::message(QWidget* parent, const QString& caption, const QString& text, MessageKind kind)
 {
-    QMessageBox box(iconOf(kind), caption, text, QMessageBox::Ok, parent);
+    QMessageBox box(iconOf(kind), caption, readableFileName(text), QMessageBox::Ok, parent);
     box.exec();
 }
 
 Answer QtDialogService::ask(QWidget* parent, const QString& caption, const QString& text, QuestionKind kind)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, caption, readableFileName(text), QMessageBox::NoButton, parent);
     if (kind == QuestionKind::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
