@@ -15,8 +15,8 @@ namespace {
 Lists, extracts, packs and makes the icons of .ico files, of Windows programs and DLLs
 (32-bit and 64-bit), of 16-bit modules and of .icl icon libraries, and reads macOS
 .icns files as one icon each; list, extract and thumbnail also read cursors (.cur
-files, the cursor groups of programs and DLLs, and the frames of .ani animated
-cursors). The kind of a file is found from its content, not from its name.
+files, the cursor groups of programs and DLLs, 16-bit ones too, and the frames of
+.ani animated cursors). The kind of a file is found from its content, not from its name.
 
 Commands:
   list [--json|--jsonl] FILE...     show the icons and images each file holds

@@ -58,6 +58,11 @@ namespace {
                 { "APP icon main 16x16", "HAND cursor 16x16@7,1 32x32@14,2", "1 cursor 32x32@3,5" } },
             { "spinner.ani", "ani",
                 { "spinner-1 cursor 32x32@1,2", "spinner-2 cursor 32x32@3,4", "spinner-3 icon main 16x16" } },
+            // A 16-bit module's cursors as a 32-bit module's; its icon takes a made-up name, as
+            // the names area holds more names than icon groups.
+            { "cursors16.exe", "ne",
+                { "cursors16 001 icon main 16x16", "HAND cursor 16x16@7,1 32x32@14,2",
+                    "1 cursor 32x32@3,5" } },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.file);
@@ -97,6 +102,34 @@ namespace {
             "--hotspot-y=2\n");
     }
 
+    TEST_F(CursorOutput, A16BitModuleGivesTheSameCursorFilesAsA32BitOne)
+    {
+        // Both modules hold the same pictures and hotspots; the 16-bit one rounds each
+        // resource up to 16 bytes, fill that is no part of the picture.
+        for (const char* module : { "cursors.dll", "cursors16.exe" }) {
+            const QString into = path(module);
+            ASSERT_TRUE(QDir().mkdir(into));
+            const ToolRun run = runTool({ "extract", "-o", into, cursorFixture(module) });
+            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        }
+        EXPECT_EQ(filesIn(path("cursors16.exe")), QStringList({ "1.cur", "HAND.cur", "cursors16 001.ico" }));
+        for (const char* cursor : { "HAND.cur", "1.cur" }) {
+            SCOPED_TRACE(cursor);
+            const QByteArray bytes = readFile(path(QStringLiteral("cursors16.exe/") + cursor));
+            EXPECT_FALSE(bytes.isEmpty());
+            EXPECT_EQ(bytes, readFile(path(QStringLiteral("cursors.dll/") + cursor)));
+        }
+        const QString icotool = QStandardPaths::findExecutable("icotool");
+        if (icotool.isEmpty())
+            GTEST_SKIP() << "icotool (icoutils) is not installed";
+        QProcess process;
+        process.start(icotool, { "-l", path("cursors16.exe/1.cur") });
+        ASSERT_TRUE(process.waitForFinished());
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
+            "--cursor --index=1 --width=32 --height=32 --bit-depth=1 --palette-size=2 --hotspot-x=3 "
+            "--hotspot-y=5\n");
+    }
+
     TEST_F(CursorOutput, ConvertKeepsCursorsOutOfIconLibraries)
     {
         const ToolRun module = runTool({ "convert", cursorFixture("cursors.dll"), path("out.icl") });
@@ -114,19 +147,28 @@ namespace {
 
     TEST_F(CursorOutput, ABrokenCursorGroupFailsTheCommandsThatTakeCursorsOnly)
     {
-        const QString module = cursorFixture("broken_cursor.dll");
-        const QString expected
-            = "emblo-lib: " + module + ": cursor \"LOST\" was left out: Resource 9 not found.";
-        for (const QStringList& arguments :
-            { QStringList { "list", module }, QStringList { "extract", "-o", folder(), module } }) {
-            SCOPED_TRACE(arguments.first().toStdString());
-            const ToolRun run = runTool(arguments);
-            EXPECT_EQ(run.exitCode, 1);
-            EXPECT_EQ(run.errorLines(), QStringList { expected });
+        struct Case {
+            const char* file;
+            QString icon;
+        };
+        for (const Case& c : { Case { "broken_cursor.dll", "APP.ico" },
+                 Case { "broken_cursor16.exe", "broken_cursor16 001.ico" } }) {
+            SCOPED_TRACE(c.file);
+            const QString module = cursorFixture(c.file);
+            const QString expected
+                = "emblo-lib: " + module + ": cursor \"LOST\" was left out: Resource 9 not found.";
+            for (const QStringList& arguments :
+                { QStringList { "list", module }, QStringList { "extract", "-o", folder(), module } }) {
+                SCOPED_TRACE(arguments.first().toStdString());
+                const ToolRun run = runTool(arguments);
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_EQ(run.errorLines(), QStringList { expected });
+            }
+            EXPECT_TRUE(QFile::exists(path(c.icon)));
+            const ToolRun convert
+                = runTool({ "convert", module, path(QStringLiteral("%1.icl").arg(c.file)) });
+            EXPECT_EQ(convert.exitCode, 0) << convert.err.toStdString();
         }
-        EXPECT_TRUE(QFile::exists(path("APP.ico")));
-        const ToolRun convert = runTool({ "convert", module, path("out.icl") });
-        EXPECT_EQ(convert.exitCode, 0) << convert.err.toStdString();
     }
 
     TEST_F(CursorOutput, ACursorGivesAThumbnail)
@@ -135,6 +177,26 @@ namespace {
             = runTool({ "thumbnail", "-s", "32", cursorFixture("arrow.cur"), path("arrow.png") });
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(QImage(path("arrow.png")).size(), QSize(32, 32));
+    }
+
+    TEST_F(CursorOutput, A16BitModuleOfCursorsAloneGivesAThumbnail)
+    {
+        // The module without its icon group: its table's first block, RT_ICON, and the
+        // second, RT_GROUP_ICON, become types no reader takes.
+        QByteArray module = readFile(cursorFixture("cursors16.exe"));
+        const qsizetype table = 0x80;
+        ASSERT_EQ(module.mid(table + 2, 2), QByteArray("\x03\x80", 2));
+        module[table + 2] = '\x7f';
+        module[table + 2 + 8 + 12] = '\x7e';
+        QFile file(path("cursors.exe"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(module);
+        file.close();
+        EXPECT_EQ(summary(record(path("cursors.exe"))),
+            QStringList({ "HAND cursor main 16x16@7,1 32x32@14,2", "1 cursor 32x32@3,5" }));
+        const ToolRun run = runTool({ "thumbnail", "-s", "32", path("cursors.exe"), path("cursors.png") });
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(QImage(path("cursors.png")).size(), QSize(32, 32));
     }
 
     TEST_F(CursorOutput, BrokenAnimatedCursorsFailWithTheirReason)
