@@ -75,6 +75,46 @@ namespace {
         EXPECT_TRUE(text.out.contains(", hotspot 9,4\n")) << text.out.toStdString();
     }
 
+    TEST(Cursors, TheTextListCountsIconsAndCursorsApart)
+    {
+        struct Case {
+            const char* file;
+            const char* heading;
+        };
+        const Case cases[] = {
+            { "arrow.cur", ": cur, 1 cursor\n" },
+            { "cursors.dll", ": pe32, 1 icon, 2 cursors\n" },
+            { "cursors16.exe", ": ne, 1 icon, 2 cursors\n" },
+            { "spinner.ani", ": ani, 1 icon, 2 cursors\n" },
+            // A file without cursors keeps the heading it always had.
+            { "odd_sizes.dll", ": pe32, 4 icons\n" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const ToolRun run = runTool({ "list", cursorFixture(c.file) });
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.out.section('\n', 0, 0) + '\n', cursorFixture(c.file) + c.heading);
+        }
+    }
+
+    TEST(Cursors, TheJsonListGivesHotspotsToo)
+    {
+        const QJsonArray files = listJson({ cursorFixture("cursors16.exe"), cursorFixture("arrow.cur") });
+        ASSERT_EQ(files.size(), 2);
+        QStringList hotspots;
+        for (const QJsonValue& file : files) {
+            for (const QJsonValue& icon : file.toObject().value("icons").toArray()) {
+                for (const QJsonValue& image : icon.toObject().value("images").toArray()) {
+                    const QJsonArray hotspot = image.toObject().value("hotspot").toArray();
+                    hotspots << (hotspot.isEmpty()
+                            ? QStringLiteral("none")
+                            : QStringLiteral("%1,%2").arg(hotspot.at(0).toInt()).arg(hotspot.at(1).toInt()));
+                }
+            }
+        }
+        EXPECT_EQ(hotspots, QStringList({ "none", "7,1", "14,2", "3,5", "9,4", "2,1" }));
+    }
+
     class CursorOutput : public CliTest { };
 
     TEST_F(CursorOutput, ExtractWritesCursorsAsCurFilesThatKeepTheirHotspots)
