@@ -63,7 +63,10 @@ Options:
               {"file", "kind": "ico"|"pe32"|"pe32+"|"ne"|"icns"|"cur"|"ani", "icons": [{"name",
               "language" (programs and DLLs only), "images": [{"width",
               "height", "bits", "stored_bits", "colors", "bytes", "png"}]}]},
-              and each cursor image's "hotspot": [x, y];
+              and each cursor image's "hotspot": [x, y]; an .ani file's
+              object also has "steps": [{"icon", "jiffies"}], its frames in
+              playing order as indices in "icons", each with its time in
+              1/60 s;
               a file that cannot be read has "error" with the reason in place
               of "icons"; an image whose header claims a size or depth no
               picture of its bytes can have has "invalid": ["size", "bits"]

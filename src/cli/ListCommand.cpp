@@ -48,6 +48,20 @@ namespace {
         return impossible ? value + QStringLiteral(" (invalid)") : value;
     }
 
+    // An animated cursor's play order, each step by its index in "icons".
+    QJsonArray stepsJson(const IconFile& file)
+    {
+        QJsonArray steps;
+        for (const IconFile::Step& step : file.steps) {
+            QJsonObject json { { QStringLiteral("icon"),
+                step.icon ? QJsonValue(qint64(*step.icon)) : QJsonValue() } };
+            if (step.jiffies)
+                json.insert(QStringLiteral("jiffies"), qint64(*step.jiffies));
+            steps.append(json);
+        }
+        return steps;
+    }
+
     QJsonObject fileJson(const IconFile& file)
     {
         QJsonArray icons;
@@ -69,11 +83,14 @@ namespace {
                 icon.insert(QStringLiteral("language"), qint64(file.languages[k]));
             icons.append(icon);
         }
-        return QJsonObject {
+        QJsonObject json {
             { QStringLiteral("file"), file.path },
             { QStringLiteral("kind"), kindText(file.kind) },
             { QStringLiteral("icons"), icons },
         };
+        if (!file.steps.empty())
+            json.insert(QStringLiteral("steps"), stepsJson(file));
+        return json;
     }
 
     QString plural(qsizetype count, const char* one, const char* many)

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 
 namespace emblo::test {
 namespace {
@@ -115,7 +116,110 @@ namespace {
         EXPECT_EQ(hotspots, QStringList({ "none", "7,1", "14,2", "3,5", "9,4", "2,1" }));
     }
 
+    // "ICON/JIFFIES ..." of a record's steps; "null" for a frame left out, "-" for no time.
+    QString stepsOf(const QJsonObject& record)
+    {
+        QStringList steps;
+        for (const QJsonValue& value : record.value("steps").toArray()) {
+            const QJsonObject step = value.toObject();
+            const QJsonValue icon = step.value("icon");
+            steps << (icon.isNull() ? QStringLiteral("null") : QString::number(icon.toInt())) + '/'
+                    + (step.contains("jiffies") ? QString::number(step.value("jiffies").toInt()) : "-");
+        }
+        return steps.join(' ');
+    }
+
+    TEST(Cursors, AnAnimatedCursorGivesItsStepsInPlayingOrder)
+    {
+        EXPECT_EQ(stepsOf(record(cursorFixture("spinner.ani"))), "0/10 1/10 2/10");
+        // The sequence shows the first frame twice, each step for its own time.
+        const QJsonObject sequenced = record(cursorFixture("sequenced.ani"));
+        EXPECT_EQ(stepsOf(sequenced), "0/5 1/10 0/5 2/20");
+        EXPECT_EQ(summary(sequenced).size(), 3);
+        // --json shares the record.
+        const QJsonArray listed = listJson({ cursorFixture("sequenced.ani") });
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(stepsOf(listed.at(0).toObject()), "0/5 1/10 0/5 2/20");
+        // Files of other kinds have no steps.
+        EXPECT_FALSE(record(cursorFixture("arrow.cur")).contains("steps"));
+    }
+
     class CursorOutput : public CliTest { };
+
+    // An animated cursor of spinner.ani's three frames with the chunks given before them.
+    QByteArray aniWith(const QByteArray& chunks)
+    {
+        const QByteArray spinner = readFile(cursorFixture("spinner.ani"));
+        const QByteArray body = "ACON" + chunks + spinner.mid(12 + 8 + 36);
+        QByteArray size(4, '\0');
+        qToLittleEndian(uint32_t(body.size()), size.data());
+        return "RIFF" + size + body;
+    }
+
+    QByteArray chunk(const char* id, const std::vector<uint32_t>& values, qsizetype bytes = -1)
+    {
+        QByteArray data(qsizetype(4 * values.size()), '\0');
+        for (size_t i = 0; i < values.size(); ++i)
+            qToLittleEndian(values[i], data.data() + 4 * i);
+        if (bytes >= 0)
+            data.truncate(bytes);
+        QByteArray size(4, '\0');
+        qToLittleEndian(uint32_t(data.size()), size.data());
+        return QByteArray(id, 4) + size + data;
+    }
+
+    QByteArray header(uint32_t steps)
+    {
+        return chunk("anih", { 36, 3, steps, 0, 0, 0, 0, 10, 3 });
+    }
+
+    TEST_F(CursorOutput, ABrokenPlayOrderIsReportedAndTheFramesStillList)
+    {
+        struct Case {
+            const char* what;
+            QByteArray file;
+            QString error;
+        };
+        const Case cases[] = {
+            { "a step beyond the frames", aniWith(header(3) + chunk("seq ", { 0, 7, 1 })),
+                "has a broken animation: step 2 of its sequence shows frame 8, and it holds 3 frames." },
+            { "a header counting more steps than the sequence holds",
+                aniWith(header(0x7FFFFFFF) + chunk("seq ", { 0, 1, 2, 1 })),
+                "has a broken animation: its sequence (seq) holds 4 steps, and its header (anih) counts "
+                "2147483647." },
+            { "rates for fewer steps",
+                aniWith(header(3) + chunk("rate", { 5, 5 }) + chunk("seq ", { 0, 1, 2 })),
+                "has a broken animation: its list of rates (rate) holds 2 steps, and its header (anih) "
+                "counts 3." },
+            { "a header cut short", aniWith(chunk("anih", { 36, 3, 3, 0, 0 })),
+                "is cut short: its animation header (anih) holds 20 of its 36 bytes." },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            QFile file(path("broken.ani"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.file);
+            file.close();
+            const ToolRun run = runTool({ "list", "--jsonl", path("broken.ani") });
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.errorLines(), QStringList { "emblo-lib: " + path("broken.ani") + ' ' + c.error });
+            const QJsonObject listed = QJsonDocument::fromJson(run.out.toUtf8()).object();
+            EXPECT_EQ(summary(listed).size(), 3);
+            EXPECT_FALSE(listed.contains("steps"));
+        }
+
+        // A frame left out leaves its steps without an icon; the others count from 0 in "icons".
+        QByteArray badFrame = readFile(cursorFixture("sequenced.ani"));
+        const qsizetype firstFrame = badFrame.indexOf("fram") + 4 + 8;
+        badFrame[firstFrame + 2] = '\x07'; // neither icon nor cursor
+        QFile file(path("sequenced.ani"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(badFrame);
+        file.close();
+        const ToolRun run = runTool({ "list", "--jsonl", path("sequenced.ani") });
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(stepsOf(QJsonDocument::fromJson(run.out.toUtf8()).object()), "null/5 0/10 null/5 1/20");
+    }
 
     TEST_F(CursorOutput, ExtractWritesCursorsAsCurFilesThatKeepTheirHotspots)
     {
