@@ -243,11 +243,10 @@ std::optional<std::vector<TResourceEntry>>* T16BitReader::KeptEntries(uint16_t t
     }
 }
 
-ResourceName T16BitReader::EntryName(const TResourceEntry& entry) const
+ResourceName T16BitReader::EntryName(const TResourceEntry& entry, ByteReader& in) const
 {
     if (entry.ID & kIntegerBit)
         return quint16(entry.ID & ~kIntegerBit);
-    ByteReader in(*source_, 0);
     in.seek(resourceTableOffset_ + entry.ID);
     const uint8_t length = in.u8();
     const QByteArray name = in.copy(length);
@@ -277,8 +276,9 @@ std::vector<CursorGroup> T16BitReader::ReadCursorGroups(QStringList& problems)
         return {};
     std::vector<NeCursorModule::Group> groups;
     groups.reserve(cursorGroupEntries_->size());
+    ByteReader names(*source_); // the names lie together, in the table
     for (const TResourceEntry& entry : *cursorGroupEntries_)
-        groups.push_back({ EntryName(entry), entry });
+        groups.push_back({ EntryName(entry, names), entry });
     const NeCursorModule module(
         source_, alignShift_, std::move(groups), cursorEntries_.value_or(std::vector<TResourceEntry>()));
     try {

@@ -69,7 +69,7 @@ private:
     // The table that keeps the entries of the type; nullptr for a type that is skipped.
     std::optional<std::vector<TResourceEntry>>* KeptEntries(uint16_t typeId);
     // A number for an integer ID, else the text at the offset the ID gives in the table.
-    ResourceName EntryName(const TResourceEntry& entry) const;
+    ResourceName EntryName(const TResourceEntry& entry, ByteReader& in) const;
     std::unique_ptr<TICL16Icon> LoadGroup(int index);
     void AddImage(TICL16Icon& icon, const TGroupIconDirEntry& entry);
     int FindIconEntry(uint16_t id);
