@@ -1,6 +1,6 @@
-// 16-bit modules and .icl libraries: the NE reader over any bytes, and the round
-// trip of the .icl writer: a library that read is written, read again and must
-// come back with the same icons, entries and picture bytes.
+// 16-bit modules and .icl libraries: the NE reader over any bytes, its cursor groups,
+// and the round trip of the .icl writer: a library that read is written, read again and
+// must come back with the same icons, entries and picture bytes.
 
 #include "FuzzSupport.h"
 
@@ -45,6 +45,25 @@ void checkRoundTrip(NamedIconList icons)
     }
 }
 
+// Every cursor image lies within the file and has its hotspot.
+void checkCursors(const QByteArray& bytes)
+{
+    T16BitReader reader(QStringLiteral("fuzz.exe"), bytes);
+    QStringList problems;
+    std::vector<CursorGroup> groups;
+    try {
+        groups = reader.ReadCursorGroups(problems);
+    } catch (const Exception&) {
+        return; // a clean refusal
+    }
+    for (const CursorGroup& group : groups) {
+        const TIconImageList& images = group.cursor->Images();
+        FUZZ_CHECK(group.hotspots.size() == images.Count());
+        for (uint16_t i = 0; i < images.Count(); ++i)
+            FUZZ_CHECK(images.Get(i)->Data().size() <= bytes.size());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -56,6 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = fuzz::bytesOf(data, size);
+    checkCursors(bytes);
     const int counted = T16BitReader::CountGroups(bytes);
     T16BitReader reader(QStringLiteral("fuzz.icl"), bytes);
     if (!reader.Load()) {

@@ -1,5 +1,7 @@
 #include "CursorSource.h"
 
+#include "AnimationSteps.h"
+
 #include "icons/PictureFacts.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
@@ -77,6 +79,18 @@ namespace {
         uint64_t size = 0;
     };
 
+    // The first of each chunk that says how the frames play.
+    void noteAnimationChunk(AnimationChunks& animation, const Chunk& chunk)
+    {
+        const RiffChunk place { chunk.data, chunk.size };
+        if (chunk.id == "anih" && !animation.header)
+            animation.header = place;
+        else if (chunk.id == "rate" && !animation.rates)
+            animation.rates = place;
+        else if (chunk.id == "seq " && !animation.sequence)
+            animation.sequence = place;
+    }
+
     // The chunks in [from, end), each padded to an even length as RIFF has it.
     std::vector<Chunk> chunksIn(const ByteSource& source, uint64_t from, uint64_t end, const QString& path)
     {
@@ -116,20 +130,26 @@ IconFile readAniFile(const QString& path, const std::shared_ptr<const ByteSource
     ByteReader in(byteSpan(riffSize));
     const uint64_t end = std::min<uint64_t>(source->size(), 8 + uint64_t(in.u32()));
     bool framesFound = false;
+    AnimationChunks animation;
+    // Frame number (from 0) -> its icon; a frame left out has none.
+    std::vector<std::optional<size_t>> iconOfFrame;
     for (const Chunk& chunk : chunksIn(*source, 12, end, path)) {
+        noteAnimationChunk(animation, chunk);
         if (chunk.id != "LIST" || chunk.size < 4
             || source->read(chunk.data, 4).value_or(QByteArray()) != "fram")
             continue;
         framesFound = true;
-        int number = 0;
         for (const Chunk& frame : chunksIn(*source, chunk.data + 4, chunk.data + chunk.size, path)) {
             if (frame.id != "icon")
                 continue;
-            const QString name = QStringLiteral("%1-%2").arg(iconNameOf(path)).arg(++number);
+            const size_t number = iconOfFrame.size() + 1;
+            const QString name = QStringLiteral("%1-%2").arg(iconNameOf(path)).arg(number);
+            iconOfFrame.emplace_back();
             try {
                 addEmbedded(file, name,
                     readEmbedded(source, frame.data, frame.size,
                         QStringLiteral("Frame %1 of %2").arg(number).arg(path)));
+                iconOfFrame.back() = file.icons.size() - 1;
             } catch (const Exception& error) {
                 file.problems << error.message() + QStringLiteral(" It was left out.");
             }
@@ -137,6 +157,15 @@ IconFile readAniFile(const QString& path, const std::shared_ptr<const ByteSource
     }
     if (!framesFound)
         throw Exception(QStringLiteral("%1 is an animated cursor without a list of frames.").arg(path));
+    // A broken play order costs the steps only: the frames are all there.
+    try {
+        for (const AnimationStep& step :
+            readAnimationSteps(*source, animation, uint32_t(iconOfFrame.size()), path))
+            file.steps.push_back({ iconOfFrame[step.frame], step.jiffies });
+    } catch (const Exception& error) {
+        file.steps.clear();
+        file.problems << error.message();
+    }
     return file;
 }
 

@@ -15,8 +15,8 @@ namespace {
 Lists, extracts, packs and makes the icons of .ico files, of Windows programs and DLLs
 (32-bit and 64-bit), of 16-bit modules and of .icl icon libraries, and reads macOS
 .icns files as one icon each; list, extract and thumbnail also read cursors (.cur
-files, the cursor groups of programs and DLLs, and the frames of .ani animated
-cursors). The kind of a file is found from its content, not from its name.
+files, the cursor groups of programs and DLLs, 16-bit ones too, and the frames of
+.ani animated cursors). The kind of a file is found from its content, not from its name.
 
 Commands:
   list [--json|--jsonl] FILE...     show the icons and images each file holds
@@ -55,22 +55,26 @@ colours (0 for pictures without a palette) and the size in bytes. An icon that
 a Windows program or DLL holds in several languages is listed once per language.
 A cursor is marked (cursor) and each of its images gives its hotspot; a program's
 or DLL's cursor groups follow its icon groups; each frame of an .ani file is one
-icon or cursor, named after the file and the frame's number (spinner-1).
+icon or cursor, named after the file and the frame's number (spinner-1). A file
+that holds cursors counts them apart from its icons (1 icon, 2 cursors).
 
 Options:
   --json      print one JSON array with one object per file:
               {"file", "kind": "ico"|"pe32"|"pe32+"|"ne"|"icns"|"cur"|"ani", "icons": [{"name",
               "language" (programs and DLLs only), "images": [{"width",
-              "height", "bits", "stored_bits", "colors", "bytes", "png"}]}]};
+              "height", "bits", "stored_bits", "colors", "bytes", "png"}]}]},
+              and each cursor image's "hotspot": [x, y]; an .ani file's
+              object also has "steps": [{"icon", "jiffies"}], its frames in
+              playing order as indices in "icons", each with its time in
+              1/60 s;
               a file that cannot be read has "error" with the reason in place
               of "icons"; an image whose header claims a size or depth no
               picture of its bytes can have has "invalid": ["size", "bits"]
               (those that are), and the text adds (invalid) after them
   --jsonl     print one JSON object per file on one line, written out as each
               file ends: the fields of --json, with "size" (bytes) of the file,
-              "type": "icon" or "cursor" of each icon, "main": true on the
-              first icon group, the one a file manager shows, and each cursor
-              image's "hotspot": [x, y]
+              "type": "icon" or "cursor" of each icon, and "main": true on the
+              first icon group, the one a file manager shows
   --hashes    with --jsonl, also each image's "sha256" (of its bytes as
               stored) and "dhash" (16 hex digits, as imagehash.dhash computes
               it; null when the picture does not decode)

@@ -56,15 +56,18 @@ namespace {
     }
 
     // A module's cursor groups come after its icon groups, so its first icon stays first.
+    // Languages are given where the module has them, in step with the icons.
     void addCursorGroups(IconFile& file, std::vector<CursorGroup> groups)
     {
         if (groups.empty())
             return;
+        const bool languages = !file.languages.empty() || file.kind != FileKind::Ne;
         file.cursors.assign(file.icons.size(), false);
         file.hotspots.resize(file.icons.size());
         for (CursorGroup& group : groups) {
             file.icons.push_back({ group.name, std::move(group.cursor) });
-            file.languages.push_back(group.language);
+            if (languages)
+                file.languages.push_back(group.language);
             file.cursors.push_back(true);
             file.hotspots.push_back(std::move(group.hotspots));
         }
@@ -85,17 +88,34 @@ namespace {
         return file;
     }
 
+    // A table that does not read costs the cursors only: the icons were read without them.
+    void add16BitCursors(IconFile& file, T16BitReader& reader)
+    {
+        std::vector<CursorGroup> groups;
+        try {
+            groups = reader.ReadCursorGroups(file.cursorProblems);
+        } catch (const EResourceOveruse&) {
+            throw;
+        } catch (const Exception& error) {
+            file.cursorProblems << error.message();
+        }
+        addCursorGroups(file, std::move(groups));
+    }
+
     IconFile read16Bit(
         const QString& path, T16BitReader& reader, const std::shared_ptr<const ByteSource>& source)
     {
-        if (reader.Load())
-            return { path, FileKind::Ne, std::move(reader.Icons), {}, {} };
-        // A module without icons is a module all the same, and lists as one.
-        if (T16BitReader::HoldsNoIconGroups(source))
-            return { path, FileKind::Ne, {}, {}, {} };
-        const QString reason = reader.ErrorMessage();
-        throw Exception(
-            reason.isEmpty() ? QStringLiteral("%1 is not a readable 16-bit module.").arg(path) : reason);
+        IconFile file { path, FileKind::Ne, {}, {}, {} };
+        if (reader.Load()) {
+            file.icons = std::move(reader.Icons);
+        } else if (!T16BitReader::HoldsNoIconGroups(source)) {
+            const QString reason = reader.ErrorMessage();
+            throw Exception(
+                reason.isEmpty() ? QStringLiteral("%1 is not a readable 16-bit module.").arg(path) : reason);
+        }
+        // A module without icons is a module all the same, and lists as one, with its cursors.
+        add16BitCursors(file, reader);
+        return file;
     }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace emblo {
 
@@ -31,6 +32,14 @@ struct IconFile {
     // Cursor groups of a module that could not be read: problems for the commands that
     // take cursors, nothing for those that make icon libraries.
     QStringList cursorProblems {};
+    // An animated cursor's steps in playing order: the icon each shows (none where its
+    // frame was left out) and for how long, in jiffies (1/60 s), where the file says.
+    // Empty for other kinds.
+    struct Step {
+        std::optional<size_t> icon;
+        std::optional<uint32_t> jiffies;
+    };
+    std::vector<Step> steps {};
     bool isCursor(size_t icon) const { return icon < cursors.size() && cursors[icon]; }
 };
 

@@ -124,14 +124,9 @@ QJsonObject jsonLinesRecord(QJsonObject listed, const IconFile& file, bool hashe
             icon.insert(QStringLiteral("main"), true);
         const TIconImageList& list = file.icons[size_t(k)].icon->Images();
         QJsonArray images = icon.value(QStringLiteral("images")).toArray();
-        for (qsizetype i = 0; i < images.size() && i < list.Count(); ++i) {
+        for (qsizetype i = 0; hashes && i < images.size() && i < list.Count(); ++i) {
             QJsonObject image = images.at(i).toObject();
-            if (cursor && size_t(i) < file.hotspots[size_t(k)].size()) {
-                const QPoint hotspot = file.hotspots[size_t(k)][size_t(i)];
-                image.insert(QStringLiteral("hotspot"), QJsonArray { hotspot.x(), hotspot.y() });
-            }
-            if (hashes)
-                hasher.addTo(image, *list.Get(uint16_t(i)));
+            hasher.addTo(image, *list.Get(uint16_t(i)));
             images.replace(i, image);
         }
         icon.insert(QStringLiteral("images"), images);

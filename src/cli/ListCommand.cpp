@@ -48,6 +48,20 @@ namespace {
         return impossible ? value + QStringLiteral(" (invalid)") : value;
     }
 
+    // An animated cursor's play order, each step by its index in "icons".
+    QJsonArray stepsJson(const IconFile& file)
+    {
+        QJsonArray steps;
+        for (const IconFile::Step& step : file.steps) {
+            QJsonObject json { { QStringLiteral("icon"),
+                step.icon ? QJsonValue(qint64(*step.icon)) : QJsonValue() } };
+            if (step.jiffies)
+                json.insert(QStringLiteral("jiffies"), qint64(*step.jiffies));
+            steps.append(json);
+        }
+        return steps;
+    }
+
     QJsonObject fileJson(const IconFile& file)
     {
         QJsonArray icons;
@@ -55,18 +69,28 @@ namespace {
             const NamedIcon& named = file.icons[k];
             QJsonArray images;
             const TIconImageList& list = named.icon->Images();
-            for (uint16_t i = 0; i < list.Count(); ++i)
-                images.append(imageJson(*list.Get(i)));
+            const bool cursor = file.isCursor(k);
+            for (uint16_t i = 0; i < list.Count(); ++i) {
+                QJsonObject image = imageJson(*list.Get(i));
+                if (cursor && i < file.hotspots[k].size()) {
+                    const QPoint hotspot = file.hotspots[k][i];
+                    image.insert(QStringLiteral("hotspot"), QJsonArray { hotspot.x(), hotspot.y() });
+                }
+                images.append(image);
+            }
             QJsonObject icon { { QStringLiteral("name"), named.name }, { QStringLiteral("images"), images } };
             if (k < file.languages.size())
                 icon.insert(QStringLiteral("language"), qint64(file.languages[k]));
             icons.append(icon);
         }
-        return QJsonObject {
+        QJsonObject json {
             { QStringLiteral("file"), file.path },
             { QStringLiteral("kind"), kindText(file.kind) },
             { QStringLiteral("icons"), icons },
         };
+        if (!file.steps.empty())
+            json.insert(QStringLiteral("steps"), stepsJson(file));
+        return json;
     }
 
     QString plural(qsizetype count, const char* one, const char* many)
@@ -143,11 +167,23 @@ namespace {
         }
     }
 
+    // "3 icons"; where the file holds cursors, they are counted apart: "1 icon, 2 cursors".
+    QString countsText(const IconFile& file)
+    {
+        qsizetype cursors = 0;
+        for (size_t k = 0; k < file.icons.size(); ++k)
+            cursors += file.isCursor(k) ? 1 : 0;
+        const qsizetype icons = qsizetype(file.icons.size()) - cursors;
+        if (cursors == 0)
+            return plural(icons, "icon", "icons");
+        const QString cursorCount = plural(cursors, "cursor", "cursors");
+        return icons == 0 ? cursorCount : plural(icons, "icon", "icons") + QStringLiteral(", ") + cursorCount;
+    }
+
     QString fileText(const IconFile& file)
     {
-        QString text = QStringLiteral("%1: %2, %3\n")
-                           .arg(printable(file.path), kindText(file.kind),
-                               plural(qsizetype(file.icons.size()), "icon", "icons"));
+        QString text
+            = QStringLiteral("%1: %2, %3\n").arg(printable(file.path), kindText(file.kind), countsText(file));
         QMap<QString, int> uses;
         for (const NamedIcon& named : file.icons)
             ++uses[named.name];

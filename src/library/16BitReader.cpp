@@ -1,6 +1,7 @@
 #include "16BitReader.h"
 
 #include "library/LibraryErrors.h"
+#include "library/NeCursorModule.h"
 #include "library/Windows1252.h"
 #include "platform/DosHeader.h"
 #include "platform/IcoDirectory.h"
@@ -23,17 +24,6 @@ namespace {
     constexpr int kExtensionCut = 30;
     constexpr uint64_t kNamesWindow = 4096;
     constexpr uint64_t kGroupsWindow = 4096;
-
-    // Offsets and lengths count units of 2^shift bytes. Worked out in 64 bits; a shift
-    // so large that no file could reach the result gives nullopt.
-    std::optional<uint64_t> inBytes(uint16_t units, uint16_t shift)
-    {
-        if (units == 0)
-            return 0;
-        if (shift >= 48)
-            return std::nullopt;
-        return uint64_t(units) << shift;
-    }
 
     QString baseNameOf(const QString& fileName)
     {
@@ -83,6 +73,7 @@ bool T16BitReader::Load()
     try {
         iconEntries_.reset();
         groupEntries_.reset();
+        keepCursors_ = false;
         Icons.clear();
         names_.clear();
         iconIndex_.clear();
@@ -210,10 +201,8 @@ void T16BitReader::ReadTypeInfo(uint16_t typeId)
     const uint16_t count = in_.u16();
     in_.skip(4);
     ExpectRead();
-    const bool integerType = typeId & kIntegerBit;
-    const bool icons = integerType && (typeId & 0xFF) == kRtIcon;
-    const bool groups = integerType && (typeId & 0xFF) == kRtGroupIcon;
-    if (!icons && !groups) {
+    std::optional<std::vector<TResourceEntry>>* table = KeptEntries(typeId);
+    if (!table) {
         in_.skip(kEntrySize * count);
         ExpectRead();
         return;
@@ -227,11 +216,79 @@ void T16BitReader::ReadTypeInfo(uint16_t typeId)
         entry = TResourceEntry::Read(in_);
     ExpectRead();
     // A later block of the same type replaces the earlier; a count of 0 leaves none.
-    auto& table = icons ? iconEntries_ : groupEntries_;
-    (icons ? iconCount_ : groupCount_) = count;
-    table.reset();
+    if (table == &iconEntries_)
+        iconCount_ = count;
+    else if (table == &groupEntries_)
+        groupCount_ = count;
+    table->reset();
     if (count > 0)
-        table = std::move(entries);
+        *table = std::move(entries);
+}
+
+std::optional<std::vector<TResourceEntry>>* T16BitReader::KeptEntries(uint16_t typeId)
+{
+    if (!(typeId & kIntegerBit))
+        return nullptr;
+    switch (typeId & 0xFF) {
+    case kRtIcon:
+        return &iconEntries_;
+    case kRtGroupIcon:
+        return &groupEntries_;
+    case RT_CURSOR:
+        return keepCursors_ ? &cursorEntries_ : nullptr;
+    case RT_GROUP_CURSOR:
+        return keepCursors_ ? &cursorGroupEntries_ : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+ResourceName T16BitReader::EntryName(const TResourceEntry& entry, ByteReader& in) const
+{
+    if (entry.ID & kIntegerBit)
+        return quint16(entry.ID & ~kIntegerBit);
+    in.seek(resourceTableOffset_ + entry.ID);
+    const uint8_t length = in.u8();
+    const QByteArray name = in.copy(length);
+    if (!in.ok())
+        throw EICLReadError(QStringLiteral("The resource table of %1 names a cursor group by a text beyond "
+                                           "the end of the file: %2.")
+                                .arg(FileName, in.error()));
+    return fromWindows1252(name);
+}
+
+std::vector<CursorGroup> T16BitReader::ReadCursorGroups(QStringList& problems)
+{
+    in_ = ByteReader(*source_, 0);
+    cursorEntries_.reset();
+    cursorGroupEntries_.reset();
+    noResources_ = false;
+    try {
+        ReadModuleHeader();
+    } catch (const EICLReadError&) {
+        if (noResources_)
+            return {};
+        throw;
+    }
+    keepCursors_ = true;
+    ReadTypeBlocks();
+    if (!cursorGroupEntries_)
+        return {};
+    std::vector<NeCursorModule::Group> groups;
+    groups.reserve(cursorGroupEntries_->size());
+    ByteReader names(*source_); // the names lie together, in the table
+    for (const TResourceEntry& entry : *cursorGroupEntries_)
+        groups.push_back({ EntryName(entry, names), entry });
+    const NeCursorModule module(
+        source_, alignShift_, std::move(groups), cursorEntries_.value_or(std::vector<TResourceEntry>()));
+    try {
+        // Lengths count the alignment fill; the group's entries say where each picture ends.
+        return readCursorGroups(module, problems, { .entrySizeEndsPicture = true });
+    } catch (const EResourceOveruse&) {
+        throw EResourceOveruse(
+            QStringLiteral("The cursor groups of %1 name its cursors more often than its size allows.")
+                .arg(FileName));
+    }
 }
 
 void T16BitReader::ReadNames()
@@ -269,7 +326,7 @@ uint64_t T16BitReader::FirstResourceOffset() const
         if (!*table)
             continue;
         for (const TResourceEntry& entry : **table)
-            first = std::min(first, inBytes(entry.Offset, alignShift_).value_or(first));
+            first = std::min(first, neUnitsInBytes(entry.Offset, alignShift_).value_or(first));
     }
     return first;
 }
@@ -289,8 +346,8 @@ QString T16BitReader::GeneratedName(int index) const
 ByteRange T16BitReader::PlaceOf(int index, Kind kind)
 {
     const TResourceEntry& entry = (kind == Kind::Group ? *groupEntries_ : *iconEntries_)[size_t(index)];
-    const auto offset = inBytes(entry.Offset, alignShift_);
-    const auto length = inBytes(entry.Length, alignShift_);
+    const auto offset = neUnitsInBytes(entry.Offset, alignShift_);
+    const auto length = neUnitsInBytes(entry.Length, alignShift_);
     if (!offset || !length)
         throw EICLReadError(QStringLiteral("A resource of %1 lies beyond the end of the file: its offset and "
                                            "length count units of 2^%2 bytes, more than any file holds.")

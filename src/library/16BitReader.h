@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/CursorGroups.h"
 #include "library/ICL16Icon.h"
 #include "library/ICLReader.h"
 #include "library/NeResourceEntry.h"
@@ -44,6 +45,15 @@ public:
     static bool HoldsNoIconGroups(const std::shared_ptr<const ByteSource>& source);
     static bool HoldsNoIconGroups(const QByteArray& bytes);
 
+    // The module's cursor groups (RT_GROUP_CURSOR, with their RT_CURSOR pictures and each
+    // image's hotspot) in the resource table's order, named by number or by the table's
+    // text; a group cut short or naming an absent cursor is left out and described in
+    // problems. Reads the header and the table anew, apart from Load, whose icons it
+    // leaves as they are. Throws EICLReadError when they do not read, and
+    // EResourceOveruse when the groups name more than the file's size allows; a module
+    // without a resource table holds no cursors.
+    std::vector<CursorGroup> ReadCursorGroups(QStringList& problems);
+
     const QString& BaseName() const { return baseName_; }
     // Why the last Load returned false; empty after a successful one.
     const QString& ErrorMessage() const { return errorMessage_; }
@@ -56,6 +66,10 @@ private:
     void ReadTypeBlocks();
     void ReadTypeInfo(uint16_t typeId);
     void ReadNames();
+    // The table that keeps the entries of the type; nullptr for a type that is skipped.
+    std::optional<std::vector<TResourceEntry>>* KeptEntries(uint16_t typeId);
+    // A number for an integer ID, else the text at the offset the ID gives in the table.
+    ResourceName EntryName(const TResourceEntry& entry, ByteReader& in) const;
     std::unique_ptr<TICL16Icon> LoadGroup(int index);
     void AddImage(TICL16Icon& icon, const TGroupIconDirEntry& entry);
     int FindIconEntry(uint16_t id);
@@ -87,6 +101,9 @@ private:
     bool noResources_ = false; // the header says the module has no resource table
     std::optional<std::vector<TResourceEntry>> iconEntries_;
     std::optional<std::vector<TResourceEntry>> groupEntries_;
+    bool keepCursors_ = false; // set while ReadCursorGroups reads the table
+    std::optional<std::vector<TResourceEntry>> cursorEntries_;
+    std::optional<std::vector<TResourceEntry>> cursorGroupEntries_;
     QStringList names_;
     std::vector<int> iconIndex_; // icon ID -> lowest entry index with it, or -1
     HandOutBudget bytesNamed_ { 0 }; // resource bytes the groups of this load name

@@ -16,6 +16,15 @@ TResourceEntry TResourceEntry::Read(ByteReader& in)
     return entry;
 }
 
+std::optional<uint64_t> neUnitsInBytes(uint16_t units, uint16_t shift)
+{
+    if (units == 0)
+        return 0;
+    if (shift >= 48)
+        return std::nullopt;
+    return uint64_t(units) << shift;
+}
+
 void TResourceEntry::Write(ByteWriter& out) const
 {
     out.u16(Offset);

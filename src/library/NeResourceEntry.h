@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace emblo {
 
@@ -21,5 +22,9 @@ struct TResourceEntry {
     void Write(ByteWriter& out) const;
     friend bool operator==(const TResourceEntry&, const TResourceEntry&) = default;
 };
+
+// Offsets and lengths count units of 2^shift bytes. Worked out in 64 bits; a shift
+// so large that no file could reach the result gives nullopt.
+std::optional<uint64_t> neUnitsInBytes(uint16_t units, uint16_t shift);
 
 } // namespace emblo

@@ -1,6 +1,7 @@
 #include "LibraryTestSupport.h"
 #include "library/16BitReader.h"
 #include "library/16BitWriter.h"
+#include "library/LibraryErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,163 @@ namespace {
         EXPECT_EQ(T16BitReader::CountGroups(broken), 1);
         EXPECT_EQ(T16BitReader::CountGroups(QByteArray("MZ")), 0);
         EXPECT_EQ(T16BitReader::CountGroups(oneIconFile().left(200)), 0);
+    }
+
+    // A cursor group of one entry naming the cursor; the entry's size counts the hotspot.
+    QByteArray cursorGroup(uint16_t cursorId, uint32_t bytesInRes = 8, uint16_t imageType = 2)
+    {
+        QByteArray bytes(6 + 14, '\0');
+        put16(bytes, 2, imageType);
+        put16(bytes, 4, 1);
+        put16(bytes, 6, 16);
+        put16(bytes, 8, 32);
+        put16(bytes, 10, 1);
+        put16(bytes, 12, 4);
+        qToLittleEndian(bytesInRes, bytes.data() + 14);
+        put16(bytes, 18, cursorId);
+        return bytes;
+    }
+
+    // A cursor resource: the hotspot as two words, then the picture.
+    QByteArray cursor(uint16_t x, uint16_t y, const QByteArray& picture)
+    {
+        QByteArray bytes(4, '\0');
+        put16(bytes, 0, x);
+        put16(bytes, 2, y);
+        return bytes + picture;
+    }
+
+    // "NAME: picture@x,y ..." of each group.
+    QStringList cursorSummary(const std::vector<CursorGroup>& groups)
+    {
+        QStringList lines;
+        for (const CursorGroup& group : groups) {
+            QString line = group.name + ':';
+            const TIconImageList& images = group.cursor->Images();
+            for (uint16_t i = 0; i < images.Count(); ++i)
+                line += QStringLiteral(" %1@%2,%3")
+                            .arg(QString::fromLatin1(images.Get(i)->Data()))
+                            .arg(group.hotspots.at(i).x())
+                            .arg(group.hotspots.at(i).y());
+            lines << line;
+        }
+        return lines;
+    }
+
+    // The table of neModule: its shift word, the type blocks, the closing zero; a name
+    // of the names area is found at this offset from the table's start, then further on.
+    uint16_t firstNameOffset(const std::vector<NeType>& types)
+    {
+        size_t size = 2 + 2;
+        for (const NeType& type : types)
+            size += 8 + 12 * type.resources.size();
+        return uint16_t(size);
+    }
+
+    TEST(NeReaderTest, CursorGroupsGiveEachImageItsHotspotWithoutTheFill)
+    {
+        // A module of cursors alone, one group named by text, the other by number.
+        const NeType cursors { 0x8001,
+            { { 0x8001, cursor(3, 5, "one!") }, { 0x8002, cursor(7, 1, QByteArray("two!\0\0\0\0", 8)) } } };
+        const NeType probe { 0x800C, { { 0, {} }, { 0, {} } } };
+        const uint16_t named = firstNameOffset({ cursors, probe });
+        // The second entry's size is junk (less than its hotspot): the whole resource is used.
+        const NeType groups { 0x800C, { { named, cursorGroup(2) }, { 0x8001, cursorGroup(1, 2) } } };
+        const QByteArray file = neModule({ cursors, groups }, { "ARROW" });
+        T16BitReader reader(QStringLiteral("c.dll"), file);
+        EXPECT_FALSE(reader.Load());
+        EXPECT_TRUE(T16BitReader::HoldsNoIconGroups(file));
+        QStringList problems;
+        EXPECT_EQ(cursorSummary(reader.ReadCursorGroups(problems)),
+            QStringList({ "ARROW: two!@7,1", "1: one!@3,5" }));
+        EXPECT_EQ(problems, QStringList());
+    }
+
+    TEST(NeReaderTest, ABrokenCursorGroupIsLeftOutWithItsReason)
+    {
+        const NeType icons { 0x8003, { { 0x8001, "ico1" } } };
+        const NeType iconGroups { 0x800E, { { 0x8001, group(1) } } };
+        const NeType cursors { 0x8001, { { 0x8001, cursor(1, 1, "cur!") } } };
+        struct Case {
+            const char* what;
+            QByteArray group;
+            QByteArray cursor;
+            QString problem;
+        };
+        const Case cases[] = {
+            { "an absent cursor", cursorGroup(9), cursor(1, 1, "cur!"),
+                "cursor \"1\" was left out: Resource 9 not found." },
+            { "a cursor shorter than its hotspot", cursorGroup(1), "ab",
+                "cursor \"1\" was left out: cursor resource 1 is too short." },
+            { "an icon's directory", cursorGroup(1, 8, 1), cursor(1, 1, "cur!"),
+                "cursor \"1\" was left out: its directory is not a cursor directory." },
+            { "a directory cut short", cursorGroup(1).left(12), cursor(1, 1, "cur!"),
+                "cursor \"1\" was left out: its group is cut short: unexpected end of data" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const NeType broken { 0x8001, { { 0x8001, c.cursor } } };
+            const NeType cursorGroups { 0x800C, { { 0x8001, c.group } } };
+            T16BitReader reader(
+                QStringLiteral("b.dll"), neModule({ icons, iconGroups, broken, cursorGroups }, {}));
+            ASSERT_TRUE(reader.Load()) << reader.ErrorMessage().toStdString();
+            QStringList problems;
+            EXPECT_TRUE(reader.ReadCursorGroups(problems).empty());
+            ASSERT_EQ(problems.size(), 1);
+            EXPECT_TRUE(problems[0].startsWith(c.problem)) << problems[0].toStdString();
+            // The icons are read as before.
+            EXPECT_EQ(reader.Icons.size(), 1u);
+        }
+
+        // A cursor that starts beyond the end of the file.
+        QByteArray file
+            = neModule({ icons, iconGroups, cursors, { 0x800C, { { 0x8001, cursorGroup(1) } } } }, {});
+        const qsizetype cursorEntry = 128 + 2 + 8 + 12 + 8 + 12 + 8;
+        put16(file, cursorEntry, uint16_t(file.size() + 1));
+        T16BitReader beyond(QStringLiteral("b.dll"), file);
+        QStringList problems;
+        EXPECT_TRUE(beyond.ReadCursorGroups(problems).empty());
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].startsWith("cursor \"1\" was left out: cursor resource 1 lies beyond the end "
+                                           "of the file: unexpected end of data at offset"))
+            << problems[0].toStdString();
+    }
+
+    TEST(NeReaderTest, CursorTablesThatCannotBeReadAreRefused)
+    {
+        const NeType cursors { 0x8001, { { 0x8001, cursor(1, 1, "cur!") } } };
+        // A group named by a text the table does not hold.
+        const NeType farName { 0x800C, { { 0x7000, cursorGroup(1) } } };
+        T16BitReader named(QStringLiteral("n.dll"), neModule({ cursors, farName }, {}));
+        QStringList problems;
+        try {
+            named.ReadCursorGroups(problems);
+            ADD_FAILURE() << "a name beyond the file was read";
+        } catch (const EICLReadError& error) {
+            EXPECT_TRUE(error.message().startsWith(
+                "The resource table of n.dll names a cursor group by a text beyond the end of the file: "))
+                << error.message().toStdString();
+        }
+
+        // One picture named over and over: what the groups name stops at a few times the file.
+        const QByteArray picture(4096, 'p');
+        QByteArray many(6 + 14 * 4000, '\0');
+        put16(many, 2, 2);
+        put16(many, 4, 4000);
+        for (int i = 0; i < 4000; ++i) {
+            put16(many, 6 + 14 * i + 12, 1);
+            qToLittleEndian(uint32_t(4 + picture.size()), many.data() + 6 + 14 * i + 8);
+        }
+        const NeType bigCursor { 0x8001, { { 0x8001, cursor(1, 1, picture) } } };
+        T16BitReader overused(
+            QStringLiteral("o.dll"), neModule({ bigCursor, { 0x800C, { { 0x8001, many } } } }, {}));
+        EXPECT_THROW(overused.ReadCursorGroups(problems), EResourceOveruse);
+
+        // A module without a resource table holds no cursors; that is no fault.
+        QByteArray bare = neModule({ cursors }, {});
+        put16(bare, 64 + 36, 0);
+        T16BitReader none(QStringLiteral("e.dll"), bare);
+        EXPECT_TRUE(none.ReadCursorGroups(problems).empty());
     }
 
 } // namespace
