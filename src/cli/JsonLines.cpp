@@ -118,8 +118,6 @@ QJsonObject jsonLinesRecord(QJsonObject listed, const IconFile& file, bool hashe
     QJsonArray icons = listed.value(QStringLiteral("icons")).toArray();
     for (qsizetype k = 0; k < icons.size() && size_t(k) < file.icons.size(); ++k) {
         QJsonObject icon = icons.at(k).toObject();
-        const bool cursor = file.isCursor(size_t(k));
-        icon.insert(QStringLiteral("type"), cursor ? QStringLiteral("cursor") : QStringLiteral("icon"));
         if (k == mainIcon)
             icon.insert(QStringLiteral("main"), true);
         const TIconImageList& list = file.icons[size_t(k)].icon->Images();

@@ -78,7 +78,9 @@ namespace {
                 }
                 images.append(image);
             }
-            QJsonObject icon { { QStringLiteral("name"), named.name }, { QStringLiteral("images"), images } };
+            QJsonObject icon { { QStringLiteral("name"), named.name },
+                { QStringLiteral("type"), cursor ? QStringLiteral("cursor") : QStringLiteral("icon") },
+                { QStringLiteral("images"), images } };
             if (k < file.languages.size())
                 icon.insert(QStringLiteral("language"), qint64(file.languages[k]));
             icons.append(icon);

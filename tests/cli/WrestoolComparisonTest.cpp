@@ -5,8 +5,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSize>
 #include <QSet>
+#include <QSize>
 #include <QtEndian>
 #include <iostream>
 
@@ -39,7 +39,8 @@ namespace {
     {
         static const QRegularExpression line(QStringLiteral("--name=('([^']*)'|(\\d+)) --language=(\\d+)"));
         std::vector<Group> groups;
-        const QString listing = QString::fromUtf8(wrestool({ QStringLiteral("-l"), QStringLiteral("--type=14"), file }));
+        const QString listing
+            = QString::fromUtf8(wrestool({ QStringLiteral("-l"), QStringLiteral("--type=14"), file }));
         for (const QString& text : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const auto match = line.match(text);
             if (!match.hasMatch()) {
@@ -60,7 +61,8 @@ namespace {
         if (picture.startsWith("\x89PNG") && picture.size() >= 24)
             return QSize(int(qFromBigEndian<quint32>(bytes + 16)), int(qFromBigEndian<quint32>(bytes + 20)));
         if (picture.size() >= 12)
-            return QSize(qFromLittleEndian<qint32>(bytes + 4), int(qFromLittleEndian<quint32>(bytes + 8) / 2));
+            return QSize(
+                qFromLittleEndian<qint32>(bytes + 4), int(qFromLittleEndian<quint32>(bytes + 8) / 2));
         return {};
     }
 
@@ -96,7 +98,11 @@ namespace {
     {
         SCOPED_TRACE(file.toStdString());
         const std::vector<Group> groups = wrestoolGroups(file);
-        const QJsonArray icons = listJson({ file }).at(0).toObject().value("icons").toArray();
+        // wrestool is asked for icon groups; a module's cursor groups follow them.
+        QJsonArray icons;
+        for (const QJsonValue& icon : listJson({ file }).at(0).toObject().value("icons").toArray())
+            if (icon["type"].toString() == QLatin1String("icon"))
+                icons.append(icon);
         QStringList ours;
         for (const QJsonValue& icon : icons)
             ours << QStringLiteral("%1/%2").arg(icon["name"].toString()).arg(icon["language"].toInt());
@@ -118,9 +124,11 @@ namespace {
             if (listed.isEmpty())
                 continue; // a group whose directory is no icon's: nothing to compare
             const QByteArray mine = readAll(QDir(scratch).filePath(base + QStringLiteral(".ico")));
-            ASSERT_FALSE(mine.isEmpty()) << base.toStdString() << ".ico was not written: " << run.err.toStdString();
+            ASSERT_FALSE(mine.isEmpty())
+                << base.toStdString() << ".ico was not written: " << run.err.toStdString();
             expectSameIco(mine,
-                wrestool({ QStringLiteral("-x"), QStringLiteral("--type=14"), QStringLiteral("--name=") + group.name,
+                wrestool({ QStringLiteral("-x"), QStringLiteral("--type=14"),
+                    QStringLiteral("--name=") + group.name,
                     QStringLiteral("--language=%1").arg(group.language), file }),
                 listed);
         }
