@@ -82,7 +82,7 @@ namespace {
             }
         }
 
-        static constexpr int kTries = 25;
+        static constexpr int kTries = 100; // two seconds of tries; an idle machine needs one
 
         QString name_;
         QTimer timer_;
