@@ -107,11 +107,10 @@ echo "   wrote $(ls "$work/x-wrestool" | wc -l) files (wrestool), $(ls "$work/x-
 # ---------------------------------------------------------------- 3. big .icl
 echo; echo "== 3. Big library round trip"
 "$bin/emblo-bench-icl" make "$work/one.icl" 1 16
-# An .icl file numbers at most 32767 pictures, so two pictures per icon fit 16383 icons.
-# Nor can 32767 icons with one picture each be stored: 65534 resources and the tables
-# pass the 65535 alignment units that 16-bit offsets address (32733 icons need 1 GiB of
-# fill); 32000 icons fit in 33 MB.
-for layout in "16383 16 32" "32000 16"; do
+# The writer stores at most 5454 icons and pictures together (the names table's offset
+# is a 16-bit field), so the largest libraries it writes are 1818 icons of two pictures
+# and 2727 icons of one.
+for layout in "1818 16 32" "2727 16"; do
   read -r icons sides <<<"$layout"
   name="icl-$icons-$(echo "$sides" | tr ' ' x)"
   file="$work/$name.icl"
