@@ -37,14 +37,68 @@ namespace {
         {
         }
 
-        // The next item to work on, or count when none is left; waits while the window is full.
-        size_t take()
+        // Parts of one item's work that other threads may run (shareWork()).
+        struct Lent {
+            const std::function<void(size_t)>* part = nullptr;
+            size_t count = 0;
+            size_t next = 0; // the next part to hand out
+            size_t running = 0; // handed out and not yet ended
+            std::condition_variable ended;
+        };
+
+        // What a thread does next: a part lent by an item in work, else the next item
+        // while the window has room; nothing once every item is taken and none is in work.
+        struct Task {
+            enum class Kind { Item, Part, End } kind = Kind::End;
+            size_t index = 0;
+            Lent* lent = nullptr;
+        };
+        Task next()
         {
             std::unique_lock lock(mutex_);
-            room_.wait(lock, [&] { return next_ >= count_ || next_ - finished_ < limit_; });
-            if (next_ >= count_)
-                return count_;
-            return next_++;
+            for (;;) {
+                if (auto part = lentPart())
+                    return *part;
+                if (next_ < count_ && next_ - finished_ < limit_) {
+                    ++inWork_;
+                    return { Task::Kind::Item, next_++, nullptr };
+                }
+                if (next_ >= count_ && inWork_ == 0)
+                    return {};
+                room_.wait(lock);
+            }
+        }
+
+        // Runs the parts here and on any thread that has nothing else to do; returns once
+        // all have ended.
+        void share(size_t count, const std::function<void(size_t)>& part)
+        {
+            Lent lent;
+            lent.part = &part;
+            lent.count = count;
+            std::unique_lock lock(mutex_);
+            lent_.push_back(&lent);
+            room_.notify_all();
+            while (lent.next < lent.count) {
+                const size_t index = lent.next++;
+                ++lent.running;
+                if (lent.next == lent.count)
+                    lent_.erase(std::find(lent_.begin(), lent_.end(), &lent));
+                lock.unlock();
+                part(index);
+                lock.lock();
+                --lent.running;
+            }
+            lent.ended.wait(lock, [&] { return lent.running == 0; });
+        }
+
+        void partEnded(Lent& lent)
+        {
+            const std::lock_guard lock(mutex_);
+            // Told under the lock: once it sees none running, the sharer returns and its
+            // Lent is gone.
+            if (--lent.running == 0 && lent.next == lent.count)
+                lent.ended.notify_all();
         }
 
         // Marks the item done, then finishes every item that may be finished now, unless
@@ -52,6 +106,8 @@ namespace {
         void markDone(size_t item, const std::function<void(size_t)>& finish)
         {
             std::unique_lock lock(mutex_);
+            if (--inWork_ == 0 && next_ >= count_)
+                room_.notify_all(); // the threads waiting for more learn that none will come
             done_[item] = true;
             if (unordered_)
                 ready_.push_back(item);
@@ -78,6 +134,18 @@ namespace {
         }
 
     private:
+        std::optional<Task> lentPart()
+        {
+            if (lent_.empty())
+                return std::nullopt;
+            Lent* lent = lent_.front();
+            const size_t index = lent->next++;
+            ++lent->running;
+            if (lent->next == lent->count)
+                lent_.pop_front();
+            return Task { Task::Kind::Part, index, lent };
+        }
+
         std::optional<size_t> nextFinishable()
         {
             if (failure_)
@@ -116,6 +184,8 @@ namespace {
         size_t next_ = 0;
         size_t finished_ = 0;
         size_t finishedInOrder_ = 0;
+        size_t inWork_ = 0; // items taken whose work has not returned
+        std::deque<Lent*> lent_; // lent parts not all handed out, oldest first
         bool finishing_ = false; // one thread is finishing items
         std::exception_ptr failure_;
         std::vector<bool> done_;
@@ -151,6 +221,9 @@ BatchPlan BatchOptions::plan(const QCommandLineParser& parser) const
 
 namespace {
 
+    // The batch the thread works for, so that an item's work can lend parts of itself.
+    thread_local Schedule* currentSchedule = nullptr;
+
     void runInline(
         size_t count, const std::function<void(size_t)>& work, const std::function<void(size_t)>& finish)
     {
@@ -165,15 +238,24 @@ namespace {
 void runBatch(size_t count, const BatchPlan& plan, const std::function<void(size_t)>& work,
     const std::function<void(size_t)>& finish)
 {
-    const size_t threads = std::min(size_t(plan.jobs), count);
+    // One thread beyond the items, so that even one item's work can lend parts of itself;
+    // not every job, whose stacks would take address space a command under a limit needs.
+    const size_t threads = std::min(size_t(plan.jobs), count + 1);
     if (threads <= 1)
         return runInline(count, work, finish); // one at a time needs no thread
     Schedule schedule(count, plan);
     const auto workOnItems = [&] {
-        for (size_t item = schedule.take(); item < count; item = schedule.take()) {
-            work(item);
-            schedule.markDone(item, finish);
+        currentSchedule = &schedule;
+        for (auto task = schedule.next(); task.kind != Schedule::Task::Kind::End; task = schedule.next()) {
+            if (task.kind == Schedule::Task::Kind::Part) {
+                (*task.lent->part)(task.index);
+                schedule.partEnded(*task.lent);
+                continue;
+            }
+            work(task.index);
+            schedule.markDone(task.index, finish);
         }
+        currentSchedule = nullptr;
     };
     {
         std::vector<std::jthread> workers;
@@ -189,6 +271,16 @@ void runBatch(size_t count, const BatchPlan& plan, const std::function<void(size
     }
     if (const auto failure = schedule.failure())
         std::rethrow_exception(failure);
+}
+
+void shareWork(size_t count, const std::function<void(size_t)>& part)
+{
+    if (currentSchedule == nullptr || count < 2) {
+        for (size_t i = 0; i < count; ++i)
+            part(i);
+        return;
+    }
+    currentSchedule->share(count, part);
 }
 
 } // namespace emblo

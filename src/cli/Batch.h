@@ -43,4 +43,11 @@ private:
 void runBatch(size_t count, const BatchPlan& plan, const std::function<void(size_t)>& work,
     const std::function<void(size_t)>& finish);
 
+// Runs part(0) to part(count - 1) for the work of one item of runBatch: on the calling
+// thread and on any of the batch's threads that have nothing else to do, so that one long
+// item does not hold the run to one thread. Returns once every part has ended. part must
+// not throw and must touch only its own part's state; outside a batch, or with one job,
+// the parts run one after another.
+void shareWork(size_t count, const std::function<void(size_t)>& part);
+
 } // namespace emblo

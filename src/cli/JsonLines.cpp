@@ -2,113 +2,50 @@
 
 #include "Console.h"
 #include "DHash.h"
-#include "DecodeBudget.h"
-#include "Sha256.h"
-#include "platform/IconHandle.h"
+#include "PictureHashes.h"
 #include "platform/PathCalls.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <sys/stat.h>
 
-#include <mutex>
 #include <optional>
 
 namespace emblo {
 
 namespace {
 
-    // Pictures recur: a file holds one picture in several groups, and programs carry the
-    // same icons. Difference hashes are kept by the picture's SHA-256, so that a run
-    // decodes each distinct picture once; the workers share them. A picture that did not
-    // decode is kept as such (nullopt); one whose decoding the budget stopped is not kept.
-    class KnownHashes {
-    public:
-        std::optional<std::optional<uint64_t>> find(const QByteArray& sha256)
-        {
-            const std::lock_guard lock(lock_);
-            const auto found = hashes_.constFind(sha256);
-            if (found == hashes_.cend())
-                return std::nullopt;
-            return *found;
-        }
-
-        void add(const QByteArray& sha256, std::optional<uint64_t> hash)
-        {
-            const std::lock_guard lock(lock_);
-            if (hashes_.size() >= kMost)
-                hashes_.clear(); // bounded: a run of millions of pictures starts over
-            hashes_.insert(sha256, hash);
-        }
-
-    private:
-        static constexpr qsizetype kMost = 32768;
-        std::mutex lock_;
-        QHash<QByteArray, std::optional<uint64_t>> hashes_;
-    };
-
-    KnownHashes& knownHashes()
-    {
-        static KnownHashes known;
-        return known;
-    }
-
     QJsonValue dhashValue(std::optional<uint64_t> hash)
     {
         return hash ? QJsonValue(dhashText(*hash)) : QJsonValue(); // no picture, no hash
     }
 
-    // Hashes one file's pictures within one decoding budget, so a small file naming huge
-    // pictures cannot make the listing decode without end.
-    class Hasher {
-    public:
-        Hasher(const IconFile& file, QStringList& problems)
-            : path_(file.path)
-            , problems_(problems)
-        {
-            budget_.addInput(file.size);
-        }
+    void addHashes(QJsonObject& image, const PictureHashes& hashes)
+    {
+        if (hashes.sha256.isEmpty())
+            return;
+        image.insert(QStringLiteral("sha256"), hashes.sha256);
+        if (hashes.decoded)
+            image.insert(QStringLiteral("dhash"), dhashValue(hashes.dhash));
+    }
 
-        void addTo(QJsonObject& json, const TIconImage& image)
-        {
-            QByteArray digest;
-            try {
-                digest = sha256(image.Data());
-                json.insert(QStringLiteral("sha256"), QString::fromLatin1(digest.toHex()));
-            } catch (const std::exception& error) {
-                problems_ << messageOf(error);
-                return;
-            }
-            if (const auto known = knownHashes().find(digest)) {
-                json.insert(QStringLiteral("dhash"), dhashValue(*known));
-                return;
-            }
-            if (budgetSpent_)
-                return;
-            try {
-                const IconHandle handle = budget_.decodeHandle(image, path_);
-                const auto hash
-                    = handle.isNull() ? std::nullopt : std::optional<uint64_t>(dhash(handle.colors()));
-                knownHashes().add(digest, hash);
-                json.insert(QStringLiteral("dhash"), dhashValue(hash));
-            } catch (const EDecodeBudget& error) {
-                problems_ << error.message(); // said once; the other fields are still given
-                budgetSpent_ = true;
-            }
-        }
-
-    private:
-        QString path_;
-        QStringList& problems_;
-        DecodeBudget budget_;
-        bool budgetSpent_ = false;
-    };
+    // Every picture of the file, in the order of its icons and their images.
+    std::vector<const TIconImage*> picturesOf(const IconFile& file)
+    {
+        std::vector<const TIconImage*> pictures;
+        for (const NamedIcon& named : file.icons)
+            for (uint16_t i = 0; i < named.icon->Images().Count(); ++i)
+                pictures.push_back(named.icon->Images().Get(i));
+        return pictures;
+    }
 
 } // namespace
 
 QJsonObject jsonLinesRecord(QJsonObject listed, const IconFile& file, bool hashes, QStringList& problems)
 {
-    Hasher hasher(file, problems);
+    const std::vector<PictureHashes> hashed = hashes
+        ? hashPictures(picturesOf(file), file.path, file.size, problems)
+        : std::vector<PictureHashes>();
+    size_t picture = 0;
     // The main icon is the first icon group; a file of cursors alone has its first cursor.
     qsizetype mainIcon = 0;
     while (size_t(mainIcon) < file.icons.size() && file.isCursor(size_t(mainIcon)))
@@ -122,9 +59,11 @@ QJsonObject jsonLinesRecord(QJsonObject listed, const IconFile& file, bool hashe
             icon.insert(QStringLiteral("main"), true);
         const TIconImageList& list = file.icons[size_t(k)].icon->Images();
         QJsonArray images = icon.value(QStringLiteral("images")).toArray();
-        for (qsizetype i = 0; hashes && i < images.size() && i < list.Count(); ++i) {
+        for (qsizetype i = 0; hashes && i < list.Count(); ++i, ++picture) {
+            if (i >= images.size())
+                continue;
             QJsonObject image = images.at(i).toObject();
-            hasher.addTo(image, *list.Get(uint16_t(i)));
+            addHashes(image, hashed[picture]);
             images.replace(i, image);
         }
         icon.insert(QStringLiteral("images"), images);

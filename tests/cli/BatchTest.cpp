@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -306,6 +307,51 @@ namespace {
         std::vector<size_t> inOrder(20);
         std::iota(inOrder.begin(), inOrder.end(), size_t(0));
         EXPECT_EQ(finished, inOrder);
+    }
+
+    TEST(RunBatch, OneItemSharesItsPartsWithTheIdleJobs)
+    {
+        // One long item and a few short ones: the long one's first part waits until a
+        // second thread has run a part of it, which only the sharing makes possible.
+        std::mutex lock;
+        std::condition_variable changed;
+        std::set<std::thread::id> threads;
+        std::vector<int> ran(40, 0);
+        bool shared = false;
+        runBatch(
+            3, BatchPlan { 3, false },
+            [&](size_t item) {
+                if (item != 0)
+                    return;
+                const auto sharer = std::this_thread::get_id();
+                shareWork(ran.size(), [&](size_t part) {
+                    std::unique_lock guard(lock);
+                    ++ran[part];
+                    threads.insert(std::this_thread::get_id());
+                    if (std::this_thread::get_id() != sharer)
+                        shared = true;
+                    changed.notify_all();
+                    if (part == 0)
+                        changed.wait_for(guard, std::chrono::seconds(10), [&] { return shared; });
+                });
+            },
+            [](size_t) {});
+        EXPECT_TRUE(shared);
+        EXPECT_GE(threads.size(), 2u);
+        EXPECT_EQ(ran, std::vector<int>(40, 1)); // each part once
+    }
+
+    TEST(RunBatch, OutsideABatchThePartsRunInOrderOnTheCallingThread)
+    {
+        std::vector<size_t> order;
+        const auto caller = std::this_thread::get_id();
+        bool elsewhere = false;
+        shareWork(5, [&](size_t part) {
+            order.push_back(part);
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        });
+        EXPECT_EQ(order, (std::vector<size_t> { 0, 1, 2, 3, 4 }));
+        EXPECT_FALSE(elsewhere);
     }
 
 } // namespace
