@@ -2,6 +2,9 @@
 
 #include "FileNames.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
