@@ -164,11 +164,7 @@ namespace {
         constexpr uint32_t dataAt = languagesAt + 16 + 8 * kLanguages;
         constexpr uint32_t size = dataAt + 16 + 8;
         PeTestImage image;
-        image.bytes.resize(qsizetype(PeTestImage::kSectionFileOffset + size));
-        const uint32_t section = 88 + 224;
-        image.put32(section + 8, size);
-        image.put32(section + 16, size);
-        image.put32(88 + 96 + 20, size);
+        image.resizeSection(size);
         image.directory(0, 0, 1);
         image.entry(16, RT_GROUP_ICON, 0x80000000u | typeAt);
         image.directory(typeAt, 0, quint16(kNames));
@@ -198,11 +194,7 @@ namespace {
         const uint32_t entriesAt = directoriesAt + step * names;
         const uint32_t size = entriesAt + 16 * names * languages + 8;
         PeTestImage image;
-        image.bytes.resize(qsizetype(PeTestImage::kSectionFileOffset + size));
-        const uint32_t section = 88 + 224;
-        image.put32(section + 8, size);
-        image.put32(section + 16, size);
-        image.put32(88 + 96 + 20, size);
+        image.resizeSection(size);
         image.directory(0, 0, 1);
         image.entry(16, RT_GROUP_ICON, 0x80000000u | typeAt);
         image.directory(typeAt, 0, quint16(names));

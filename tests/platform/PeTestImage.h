@@ -83,6 +83,17 @@ struct PeTestImage {
         bytes.replace(int(kSectionFileOffset + 256), 16, "AAAAAAAABBBBBBBB", 16);
     }
 
+    // Makes the resource section (of a PE32 image) size bytes long, for trees larger
+    // than the one laid out by default.
+    void resizeSection(uint32_t size)
+    {
+        bytes.resize(qsizetype(kSectionFileOffset + size));
+        const uint32_t section = 88 + 224;
+        put32(section + 8, size);
+        put32(section + 16, size);
+        put32(88 + 96 + 20, size);
+    }
+
     void directory(uint32_t at, uint16_t named, uint16_t numbered)
     {
         tree16(at + 12, named);
