@@ -32,11 +32,11 @@ QImage DecodeBudget::decode(const TIconImage& image, const QString& path)
 
 IconHandle DecodeBudget::decodeHandle(const TIconImage& image, const QString& path)
 {
-    reserve(image, path);
+    charge(image, path);
     return image.Decode();
 }
 
-void DecodeBudget::reserve(const TIconImage& image, const QString& path)
+void DecodeBudget::charge(const TIconImage& image, const QString& path)
 {
     const int64_t claimed = claimedBytes(image);
     if (claimed > left_)

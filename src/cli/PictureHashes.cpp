@@ -98,7 +98,7 @@ namespace {
                 plan.copyOf[i] = std::ptrdiff_t(*earlier);
             } else if (!budgetSpent) {
                 try {
-                    budget.reserve(*pictures[i], path);
+                    budget.charge(*pictures[i], path);
                     first.insert(digests[i].bytes, i);
                     plan.toDecode.push_back(i);
                 } catch (const EDecodeBudget& error) {
