@@ -32,13 +32,18 @@ QImage DecodeBudget::decode(const TIconImage& image, const QString& path)
 
 IconHandle DecodeBudget::decodeHandle(const TIconImage& image, const QString& path)
 {
+    charge(image, path);
+    return image.Decode();
+}
+
+void DecodeBudget::charge(const TIconImage& image, const QString& path)
+{
     const int64_t claimed = claimedBytes(image);
     if (claimed > left_)
         throw EDecodeBudget(QStringLiteral("The pictures of %1 claim more memory than the file's size allows "
                                            "for decoding them; the rest were not decoded.")
                                 .arg(path));
     left_ -= claimed;
-    return image.Decode();
 }
 
 } // namespace emblo

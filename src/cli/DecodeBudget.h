@@ -36,6 +36,10 @@ public:
     // The same as the decoded handle, whose colours keep what the mask hides.
     IconHandle decodeHandle(const TIconImage& image, const QString& path);
 
+    // Takes what the picture's header claims from what is left, for a picture decoded
+    // later or elsewhere; throws EDecodeBudget as decode does.
+    void charge(const TIconImage& image, const QString& path);
+
     // The decoded bytes still allowed.
     int64_t left() const { return left_; }
 

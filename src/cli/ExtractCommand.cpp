@@ -1,5 +1,5 @@
-#include "BestPicture.h"
 #include "Batch.h"
+#include "BestPicture.h"
 #include "Commands.h"
 #include "Console.h"
 #include "CursorSource.h"
@@ -9,12 +9,13 @@
 #include "OutputFile.h"
 #include "SafeName.h"
 #include "icons/PictureFacts.h"
+#include "platform/IconHandle.h"
 #include "platform/PngPicture.h"
-#include "platform/Streams.h"
 
 #include <QDir>
 #include <QMultiHash>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -35,10 +36,11 @@ namespace {
         std::optional<int> bestSize;
     };
 
-    // One picture to write as PNG: its bytes, or empty ones when it does not decode.
+    // One picture to write as PNG: its bytes in the icon, decoded and encoded as the
+    // files are written, so that encoding on the workers goes on while files are made.
     struct PictureOutput {
         PictureFacts facts;
-        QByteArray png;
+        QByteArray picture;
     };
 
     // One icon to write: the bytes of its file and, with --png, its pictures.
@@ -114,19 +116,21 @@ namespace {
                 readBest(named, icon);
                 return icon;
             }
+            // Each picture is read once, for the icon's file and its PNG alike.
+            std::vector<QByteArray> pictures;
             if (hotspots) {
                 icon.extension = QStringLiteral(".cur");
                 icon.ico = curFileBytes(*named.icon, *hotspots);
+                if (choice_.png)
+                    pictures = named.icon->PictureBytes();
             } else {
-                TMemoryStream stream;
-                named.icon->SaveToStream(stream);
-                icon.ico = stream.Bytes();
+                pictures = named.icon->PictureBytes();
+                icon.ico = named.icon->IcoBytes(pictures);
             }
             for (uint16_t i = 0; choice_.png && !budgetSpent_ && i < images.Count(); ++i) {
                 try {
-                    const QImage picture = budget_.decode(*images.Get(i), output_.path);
-                    icon.pictures.push_back({ pictureFacts(*images.Get(i)),
-                        picture.isNull() ? QByteArray() : PngBytes(picture, PngEffort::Quick) });
+                    budget_.charge(*images.Get(i), output_.path);
+                    icon.pictures.push_back({ pictureFacts(*images.Get(i)), std::move(pictures[i]) });
                 } catch (const EDecodeBudget& error) {
                     // Said once per file; the icons themselves are still written.
                     icon.budgetFailure = error.message();
@@ -142,8 +146,9 @@ namespace {
             try {
                 const QImage picture = bestPictureOf(*named.icon, choice_.bestSize, budget_, output_.path);
                 if (picture.isNull())
-                    icon.failure = QStringLiteral("no picture of icon \"%1\" decodes; nothing was written for it.")
-                                       .arg(named.name);
+                    icon.failure
+                        = QStringLiteral("no picture of icon \"%1\" decodes; nothing was written for it.")
+                              .arg(named.name);
                 else
                     icon.ico = PngBytes(picture);
             } catch (const std::exception& error) {
@@ -157,12 +162,30 @@ namespace {
         bool budgetSpent_ = false;
     };
 
+    // A picture as PNG: empty bytes when it does not decode, an error when it cannot be encoded.
+    struct EncodedPicture {
+        QByteArray png;
+        QString error;
+    };
+
+    // Runs on a worker: decodes and encodes, touching nothing shared.
+    EncodedPicture encode(const QByteArray& picture)
+    {
+        try {
+            const IconHandle handle = picture.isEmpty() ? IconHandle() : IconHandle::decode(picture);
+            return { handle.isNull() ? QByteArray() : PngBytes(handle.toImage(), PngEffort::Quick), {} };
+        } catch (const std::exception& error) {
+            return { {}, messageOf(error) };
+        }
+    }
+
     // Writes what files gave under names unique in this run; failures are reported per
     // file written, so one bad picture does not cost the others.
     class Writer {
     public:
-        Writer(ExtractOptions options, Console& console)
+        Writer(ExtractOptions options, BatchPlan plan, Console& console)
             : options_(std::move(options))
+            , plan_(plan)
             , console_(console)
         {
         }
@@ -195,19 +218,44 @@ namespace {
                 return;
             }
             write(source, icoName, icon.ico);
-            for (const PictureOutput& picture : icon.pictures)
-                writePicture(source, icon.name, icoName.chopped(4), picture);
+            writePictures(source, icon.name, icoName.chopped(4), icon.pictures);
             if (!icon.budgetFailure.isEmpty())
                 console_.fail(source, icon.budgetFailure);
         }
 
-        void writePicture(
-            const QString& source, const QString& iconName, const QString& base, const PictureOutput& picture)
+        // The pictures are encoded on the workers a run at a time while this thread makes
+        // the files of the runs done, in order, so names and messages come as they would
+        // one by one. Making files is the kernel's work, done under the folder's lock;
+        // encoding beside it hides most of its cost.
+        void writePictures(const QString& source, const QString& iconName, const QString& base,
+            const std::vector<PictureOutput>& pictures)
         {
-            const PictureFacts& facts = picture.facts;
+            const size_t count = pictures.size();
+            const size_t run = std::clamp<size_t>(count / (4 * size_t(plan_.jobs)), 1, kPicturesPerRun);
+            std::vector<EncodedPicture> encoded(count);
+            const BatchPlan plan { .jobs = plan_.jobs, .unordered = false };
+            runBatch((count + run - 1) / run, plan,
+                [&](size_t r) {
+                    for (size_t i = r * run; i < std::min(count, (r + 1) * run); ++i)
+                        encoded[i] = encode(pictures[i].picture);
+                },
+                [&](size_t r) {
+                    for (size_t i = r * run; i < std::min(count, (r + 1) * run); ++i)
+                        writePicture(
+                            source, iconName, base, pictures[i].facts, std::exchange(encoded[i], {}));
+                });
+        }
+
+        void writePicture(const QString& source, const QString& iconName, const QString& base,
+            const PictureFacts& facts, const EncodedPicture& picture)
+        {
             const QString pngName = names_.take(
                 QStringLiteral("%1-%2x%3-%4").arg(base).arg(facts.width).arg(facts.height).arg(facts.bits),
                 QStringLiteral(".png"));
+            if (!picture.error.isEmpty()) {
+                console_.fail(source, picture.error);
+                return;
+            }
             if (picture.png.isEmpty()) {
                 console_.fail(source,
                     QStringLiteral("a %1x%2 picture of icon \"%3\" does not decode; %4 was not written.")
@@ -231,7 +279,10 @@ namespace {
             }
         }
 
+        static constexpr size_t kPicturesPerRun = 256;
+
         ExtractOptions options_;
+        BatchPlan plan_;
         Console& console_;
         UniqueNames names_;
     };
@@ -288,7 +339,7 @@ void runExtract(const QStringList& arguments, Console& console)
     const PictureChoice choice { .png = parser.isSet(png),
         .bestOnly = parser.isSet(largest) || parser.isSet(size),
         .bestSize = bestSize };
-    Writer writer({ .folder = QDir(folder), .force = parser.isSet(force) }, console);
+    Writer writer({ .folder = QDir(folder), .force = parser.isSet(force) }, plan, console);
     std::vector<FileOutput> outputs(size_t(files.size()));
     int finished = 0;
     runBatch(
