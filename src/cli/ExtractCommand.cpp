@@ -250,7 +250,9 @@ namespace {
             const PictureFacts& facts, const EncodedPicture& picture)
         {
             const QString pngName = names_.take(
-                QStringLiteral("%1-%2x%3-%4").arg(base).arg(facts.width).arg(facts.height).arg(facts.bits),
+                // Joined, not arg()'d: a '%' in the icon's name would be taken for a place.
+                base + QLatin1Char('-') + QString::number(facts.width) + QLatin1Char('x')
+                    + QString::number(facts.height) + QLatin1Char('-') + QString::number(facts.bits),
                 QStringLiteral(".png"));
             if (!picture.error.isEmpty()) {
                 console_.fail(source, picture.error);
