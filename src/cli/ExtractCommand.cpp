@@ -36,11 +36,30 @@ namespace {
         std::optional<int> bestSize;
     };
 
-    // One picture to write as PNG: its bytes in the icon, decoded and encoded as the
-    // files are written, so that encoding on the workers goes on while files are made.
+    // A picture as PNG: empty bytes when it does not decode, an error when it cannot be encoded.
+    struct EncodedPicture {
+        QByteArray png;
+        QString error;
+    };
+
+    // Runs on a worker: decodes and encodes, touching nothing shared.
+    EncodedPicture encode(const QByteArray& picture)
+    {
+        try {
+            const IconHandle handle = picture.isEmpty() ? IconHandle() : IconHandle::decode(picture);
+            return { handle.isNull() ? QByteArray() : PngBytes(handle.toImage(), PngEffort::Quick), {} };
+        } catch (const std::exception& error) {
+            return { {}, messageOf(error) };
+        }
+    }
+
+    // One picture to write as PNG. A file of few pictures has them encoded by its reader,
+    // as files are read side by side; one of many keeps their bytes, and the writer has
+    // them encoded on the workers while it makes the files (see Writer::writeFile).
     struct PictureOutput {
         PictureFacts facts;
         QByteArray picture;
+        std::optional<EncodedPicture> encoded;
     };
 
     // One icon to write: the bytes of its file and, with --png, its pictures.
@@ -81,10 +100,30 @@ namespace {
             } catch (const std::exception& error) {
                 output_.error = messageOf(error);
             }
+            if (pictureCount() < kPicturesLeftToTheWriter)
+                encodeAll();
             return std::move(output_);
         }
 
+        // From this many pictures a file's are encoded as it is written, beside the writes.
+        static constexpr size_t kPicturesLeftToTheWriter = 256;
+
     private:
+        size_t pictureCount() const
+        {
+            size_t count = 0;
+            for (const IconOutput& icon : output_.icons)
+                count += icon.pictures.size();
+            return count;
+        }
+
+        void encodeAll()
+        {
+            for (IconOutput& icon : output_.icons)
+                for (PictureOutput& picture : icon.pictures)
+                    picture.encoded = encode(std::exchange(picture.picture, {}));
+        }
+
         void readIcons()
         {
             const IconFile file = readIconFile(output_.path);
@@ -130,7 +169,7 @@ namespace {
             for (uint16_t i = 0; choice_.png && !budgetSpent_ && i < images.Count(); ++i) {
                 try {
                     budget_.charge(*images.Get(i), output_.path);
-                    icon.pictures.push_back({ pictureFacts(*images.Get(i)), std::move(pictures[i]) });
+                    icon.pictures.push_back({ pictureFacts(*images.Get(i)), std::move(pictures[i]), {} });
                 } catch (const EDecodeBudget& error) {
                     // Said once per file; the icons themselves are still written.
                     icon.budgetFailure = error.message();
@@ -162,23 +201,6 @@ namespace {
         bool budgetSpent_ = false;
     };
 
-    // A picture as PNG: empty bytes when it does not decode, an error when it cannot be encoded.
-    struct EncodedPicture {
-        QByteArray png;
-        QString error;
-    };
-
-    // Runs on a worker: decodes and encodes, touching nothing shared.
-    EncodedPicture encode(const QByteArray& picture)
-    {
-        try {
-            const IconHandle handle = picture.isEmpty() ? IconHandle() : IconHandle::decode(picture);
-            return { handle.isNull() ? QByteArray() : PngBytes(handle.toImage(), PngEffort::Quick), {} };
-        } catch (const std::exception& error) {
-            return { {}, messageOf(error) };
-        }
-    }
-
     // Writes what files gave under names unique in this run; failures are reported per
     // file written, so one bad picture does not cost the others.
     class Writer {
@@ -190,60 +212,101 @@ namespace {
         {
         }
 
+        // The pictures left to encode are encoded on the workers a run at a time while
+        // this thread makes the files of the runs done, in order, so names and messages
+        // come as they would one by one. Making files is the kernel's work, done under
+        // the folder's lock; encoding beside it hides most of its cost.
         void writeFile(const FileOutput& file)
         {
             for (const QString& problem : file.problems)
                 console_.fail(file.path, problem);
             if (!file.error.isEmpty())
                 console_.fail(file.path, file.error);
-            const int count = int(file.icons.size());
-            for (int i = 0; i < count; ++i) {
-                if (count >= Console::kProgressThreshold)
-                    console_.progress(i, count, file.path);
-                writeIcon(file.path, file.icons[size_t(i)]);
-            }
+            const std::vector<Item> items = itemsOf(file);
+            std::vector<EncodedPicture> encoded(items.size());
+            size_t toEncode = 0;
+            for (const Item& item : items)
+                toEncode += item.picture && !item.picture->encoded ? 1 : 0;
+            // Encoded already (or nothing to encode): one run, written here.
+            const size_t run = toEncode == 0 ? std::max<size_t>(items.size(), 1)
+                                             : std::clamp<size_t>(items.size() / (4 * size_t(plan_.jobs)),
+                                                 kMinItemsPerRun, kMaxItemsPerRun);
+            const auto each = [&](size_t r, auto&& call) {
+                for (size_t i = r * run; i < std::min(items.size(), (r + 1) * run); ++i)
+                    call(i);
+            };
+            std::vector<IconState> icons(file.icons.size());
+            runBatch((items.size() + run - 1) / run, plan_,
+                [&](size_t r) {
+                    each(r, [&](size_t i) {
+                        if (items[i].picture && !items[i].picture->encoded)
+                            encoded[i] = encode(items[i].picture->picture);
+                    });
+                },
+                [&](size_t r) {
+                    each(r,
+                        [&](size_t i) { writeItem(file, items[i], icons, std::exchange(encoded[i], {})); });
+                });
         }
 
     private:
-        void writeIcon(const QString& source, const IconOutput& icon)
+        // What the file's writing makes in turn: an icon's own file, then each of its pictures.
+        struct Item {
+            size_t icon = 0;
+            const PictureOutput* picture = nullptr; // null for the icon's own file
+            bool last = false; // the icon's last item
+        };
+
+        // An icon's file as written: the base of its pictures' names, unset when none are written.
+        struct IconState {
+            std::optional<QString> base;
+        };
+
+        static std::vector<Item> itemsOf(const FileOutput& file)
+        {
+            std::vector<Item> items;
+            for (size_t i = 0; i < file.icons.size(); ++i) {
+                const std::vector<PictureOutput>& pictures = file.icons[i].pictures;
+                items.push_back({ i, nullptr, pictures.empty() });
+                for (size_t k = 0; k < pictures.size(); ++k)
+                    items.push_back({ i, &pictures[k], k + 1 == pictures.size() });
+            }
+            return items;
+        }
+
+        void writeItem(const FileOutput& file, const Item& item, std::vector<IconState>& icons,
+            const EncodedPicture& encoded)
+        {
+            const IconOutput& icon = file.icons[item.icon];
+            IconState& state = icons[item.icon];
+            if (!item.picture) {
+                const int count = int(file.icons.size());
+                if (count >= Console::kProgressThreshold)
+                    console_.progress(int(item.icon), count, file.path);
+                state.base = writeIcon(file.path, icon);
+            } else if (state.base) {
+                writePicture(file.path, icon.name, *state.base, item.picture->facts,
+                    item.picture->encoded ? *item.picture->encoded : encoded);
+            }
+            if (item.last && state.base && !icon.budgetFailure.isEmpty())
+                console_.fail(file.path, icon.budgetFailure);
+        }
+
+        // The icon's own file; the base of its pictures' names, unset when it has no file.
+        std::optional<QString> writeIcon(const QString& source, const IconOutput& icon)
         {
             if (!icon.failure.isEmpty()) {
                 console_.fail(source, icon.failure);
-                return;
+                return std::nullopt;
             }
             const QString icoName = names_.take(icon.base, icon.extension);
             if (icon.ico.isEmpty()) {
                 console_.fail(source,
                     QStringLiteral("icon \"%1\" has no images; nothing was written for it.").arg(icon.name));
-                return;
+                return std::nullopt;
             }
             write(source, icoName, icon.ico);
-            writePictures(source, icon.name, icoName.chopped(4), icon.pictures);
-            if (!icon.budgetFailure.isEmpty())
-                console_.fail(source, icon.budgetFailure);
-        }
-
-        // The pictures are encoded on the workers a run at a time while this thread makes
-        // the files of the runs done, in order, so names and messages come as they would
-        // one by one. Making files is the kernel's work, done under the folder's lock;
-        // encoding beside it hides most of its cost.
-        void writePictures(const QString& source, const QString& iconName, const QString& base,
-            const std::vector<PictureOutput>& pictures)
-        {
-            const size_t count = pictures.size();
-            const size_t run = std::clamp<size_t>(count / (4 * size_t(plan_.jobs)), 1, kPicturesPerRun);
-            std::vector<EncodedPicture> encoded(count);
-            const BatchPlan plan { .jobs = plan_.jobs, .unordered = false };
-            runBatch((count + run - 1) / run, plan,
-                [&](size_t r) {
-                    for (size_t i = r * run; i < std::min(count, (r + 1) * run); ++i)
-                        encoded[i] = encode(pictures[i].picture);
-                },
-                [&](size_t r) {
-                    for (size_t i = r * run; i < std::min(count, (r + 1) * run); ++i)
-                        writePicture(
-                            source, iconName, base, pictures[i].facts, std::exchange(encoded[i], {}));
-                });
+            return icoName.chopped(4);
         }
 
         void writePicture(const QString& source, const QString& iconName, const QString& base,
@@ -281,7 +344,9 @@ namespace {
             }
         }
 
-        static constexpr size_t kPicturesPerRun = 256;
+        // Runs long enough that handing one to a worker costs little beside it.
+        static constexpr size_t kMinItemsPerRun = 32;
+        static constexpr size_t kMaxItemsPerRun = 256;
 
         ExtractOptions options_;
         BatchPlan plan_;
