@@ -114,6 +114,50 @@ namespace {
         EXPECT_LE(file->reads().count - readsToLoad, 10u);
     }
 
+    // Serves the bytes up to `end` only, as a file cut short there after it was opened: its
+    // size stays the one it had when opened, and reads beyond give nothing.
+    class CutShortSource : public ByteSource {
+    public:
+        CutShortSource(QByteArray bytes, uint64_t end)
+            : bytes_(std::move(bytes))
+            , end_(end)
+        {
+        }
+        uint64_t size() const override { return uint64_t(bytes_.size()); }
+        QString name() const override { return QStringLiteral("cut.ico"); }
+        std::optional<QByteArray> read(uint64_t offset, uint64_t count) const override
+        {
+            if (!has(offset, count) || offset + count > end_)
+                return std::nullopt;
+            return bytes_.mid(qsizetype(offset), qsizetype(count));
+        }
+
+    private:
+        QByteArray bytes_;
+        uint64_t end_;
+    };
+
+    // A file cut short between the directory's read and the pictures' loads still: the
+    // images keep their entries' sizes, and the .ico bytes say the file can no longer be read.
+    TEST(KeptPictures, FileCutShortAfterItsDirectoryKeepsTheEntriesAndSaysSo)
+    {
+        const std::vector<QByteArray> pictures = threePictures();
+        const uint32_t first = 6 + 3 * 16;
+        const QByteArray whole = layOut(pictures, { { 0, first }, { 1, first + 200 }, { 2, first + 400 } });
+        TAdvancedIcon icon;
+        ASSERT_TRUE(icon.LoadFromIcoInPlace(
+            std::make_shared<CutShortSource>(whole, first), QStringLiteral("cut.ico")));
+        ASSERT_EQ(icon.Images().Count(), 3);
+        for (uint16_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(icon.Images().Get(i)->Info().Width, 0) << i; // the entry's, not the picture's
+            EXPECT_TRUE(icon.Images().Get(i)->Head().isEmpty()) << i;
+        }
+        expectError<EReadError>([&] { icon.IcoBytes(); },
+            QStringLiteral(
+                "A picture can no longer be read from cut.ico: the file was cut short or changed since it "
+                "was opened."));
+    }
+
     // Batched reads report a file cut short as reading each picture alone did: at load, a
     // picture beyond the end stops the load after the pictures before it; after the load,
     // the .ico bytes name the file that can no longer be read.
