@@ -289,6 +289,38 @@ add_result "16. emblo-lib --version" "emblo-lib / Qt Core only" \
   "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" core)")" 1.5
 echo "   emblo-lib needs $(ldd "$bin/emblo-lib" | wc -l) libraries, the Qt Core program $(ldd "$bin/emblo-bench-core" | wc -l)"
 
+# ---------------------------------------------------------------- 17. tens of thousands of tiny pictures
+echo; echo "== 17. extract --png of 65531 1x1 pictures, against making as many files"
+generator="$root/tests/fixtures/hostile/make_many_pictures.py"
+python3 "$generator" tiny "$work/tiny.ico"
+python3 "$generator" entries "$work/entries.ico"
+# The floor: a loop that only creates, writes and closes as many files in one folder.
+cat >"$work/floor.py" <<'PY'
+import os, sys
+os.makedirs(sys.argv[1])
+for i in range(65531):
+    fd = os.open(os.path.join(sys.argv[1], 'f%d.png' % i), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666)
+    os.write(fd, b'x' * 91)
+    os.close(fd)
+PY
+# Where it is there, tmpfs too: file creation costs there a third of what ext4 takes.
+for place in "$work" /dev/shm; do
+  [ -d "$place" ] && [ -w "$place" ] || continue
+  out=$(mktemp -d "$place/emblo-tiny.XXXXXX")
+  csv="$work/tiny.csv"
+  hyperfine --style basic --runs "$(( runs < 10 ? runs : 10 ))" -N --export-csv "$csv" \
+    --prepare "rm -rf '$out/x'" \
+    --command-name emblo-lib "'$bin/emblo-lib' extract --png -o '$out/x' '$work/tiny.ico'" \
+    --command-name floor "python3 '$work/floor.py' '$out/x'" \
+    --command-name entries "'$bin/emblo-lib' extract -o '$out/x' '$work/entries.ico'"
+  fs=$(stat -f -c %T "$place")
+  add_result "17. extract --png, 65531 1x1 pictures ($fs)" "seconds / 2 s" "$(ratio "$(mean_of "$csv" emblo-lib)" 2)" 1
+  add_result "17. the same / making as many files ($fs)" "emblo-lib / floor" \
+    "$(ratio "$(mean_of "$csv" emblo-lib)" "$(mean_of "$csv" floor)")" 1.1
+  add_result "17. extract, 65535 16x16 pictures ($fs)" "seconds / 2 s" "$(ratio "$(mean_of "$csv" entries)" 2)" 1
+  rm -rf "$out"
+done
+
 # ---------------------------------------------------------------- summary
 echo
 echo "== Figures (ratios measured in this run on $(nproc) cores; goals from bench/README.md)"

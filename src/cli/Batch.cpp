@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace emblo {
@@ -245,7 +246,9 @@ void runBatch(size_t count, const BatchPlan& plan, const std::function<void(size
         return runInline(count, work, finish); // one at a time needs no thread
     Schedule schedule(count, plan);
     const auto workOnItems = [&] {
-        currentSchedule = &schedule;
+        // A batch may run inside an item of another (extract encodes a file's pictures
+        // so): the thread goes back to the outer batch after this one.
+        Schedule* const outer = std::exchange(currentSchedule, &schedule);
         for (auto task = schedule.next(); task.kind != Schedule::Task::Kind::End; task = schedule.next()) {
             if (task.kind == Schedule::Task::Kind::Part) {
                 (*task.lent->part)(task.index);
@@ -255,7 +258,7 @@ void runBatch(size_t count, const BatchPlan& plan, const std::function<void(size
             work(task.index);
             schedule.markDone(task.index, finish);
         }
-        currentSchedule = nullptr;
+        currentSchedule = outer;
     };
     {
         std::vector<std::jthread> workers;

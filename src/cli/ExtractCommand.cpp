@@ -9,13 +9,14 @@
 #include "OutputFile.h"
 #include "SafeName.h"
 #include "icons/PictureFacts.h"
+#include "platform/IconHandle.h"
 #include "platform/PathCalls.h"
 #include "platform/PngPicture.h"
-#include "platform/Streams.h"
 
 #include <QDir>
 #include <QMultiHash>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -36,10 +37,30 @@ namespace {
         std::optional<int> bestSize;
     };
 
-    // One picture to write as PNG: its bytes, or empty ones when it does not decode.
+    // A picture as PNG: empty bytes when it does not decode, an error when it cannot be encoded.
+    struct EncodedPicture {
+        QByteArray png;
+        QString error;
+    };
+
+    // Runs on a worker: decodes and encodes, touching nothing shared.
+    EncodedPicture encode(const QByteArray& picture)
+    {
+        try {
+            const IconHandle handle = picture.isEmpty() ? IconHandle() : IconHandle::decode(picture);
+            return { handle.isNull() ? QByteArray() : PngBytes(handle.toImage(), PngEffort::Quick), {} };
+        } catch (const std::exception& error) {
+            return { {}, messageOf(error) };
+        }
+    }
+
+    // One picture to write as PNG. A file of few pictures has them encoded by its reader,
+    // as files are read side by side; one of many keeps their bytes, and the writer has
+    // them encoded on the workers while it makes the files (see Writer::writeFile).
     struct PictureOutput {
         PictureFacts facts;
-        QByteArray png;
+        QByteArray picture;
+        std::optional<EncodedPicture> encoded;
     };
 
     // One icon to write: the bytes of its file and, with --png, its pictures.
@@ -80,10 +101,30 @@ namespace {
             } catch (const std::exception& error) {
                 output_.error = messageOf(error);
             }
+            if (pictureCount() < kPicturesLeftToTheWriter)
+                encodeAll();
             return std::move(output_);
         }
 
+        // From this many pictures a file's are encoded as it is written, beside the writes.
+        static constexpr size_t kPicturesLeftToTheWriter = 256;
+
     private:
+        size_t pictureCount() const
+        {
+            size_t count = 0;
+            for (const IconOutput& icon : output_.icons)
+                count += icon.pictures.size();
+            return count;
+        }
+
+        void encodeAll()
+        {
+            for (IconOutput& icon : output_.icons)
+                for (PictureOutput& picture : icon.pictures)
+                    picture.encoded = encode(std::exchange(picture.picture, {}));
+        }
+
         void readIcons()
         {
             const IconFile file = readIconFile(output_.path);
@@ -115,19 +156,21 @@ namespace {
                 readBest(named, icon);
                 return icon;
             }
+            // Each picture is read once, for the icon's file and its PNG alike.
+            std::vector<QByteArray> pictures;
             if (hotspots) {
                 icon.extension = QStringLiteral(".cur");
                 icon.ico = curFileBytes(*named.icon, *hotspots);
+                if (choice_.png)
+                    pictures = named.icon->PictureBytes();
             } else {
-                TMemoryStream stream;
-                named.icon->SaveToStream(stream);
-                icon.ico = stream.Bytes();
+                pictures = named.icon->PictureBytes();
+                icon.ico = named.icon->IcoBytes(pictures);
             }
             for (uint16_t i = 0; choice_.png && !budgetSpent_ && i < images.Count(); ++i) {
                 try {
-                    const QImage picture = budget_.decode(*images.Get(i), output_.path);
-                    icon.pictures.push_back({ pictureFacts(*images.Get(i)),
-                        picture.isNull() ? QByteArray() : PngBytes(picture, PngEffort::Quick) });
+                    budget_.charge(*images.Get(i), output_.path);
+                    icon.pictures.push_back({ pictureFacts(*images.Get(i)), std::move(pictures[i]), {} });
                 } catch (const EDecodeBudget& error) {
                     // Said once per file; the icons themselves are still written.
                     icon.budgetFailure = error.message();
@@ -163,53 +206,122 @@ namespace {
     // file written, so one bad picture does not cost the others.
     class Writer {
     public:
-        Writer(ExtractOptions options, Console& console)
+        Writer(ExtractOptions options, BatchPlan plan, Console& console)
             : options_(std::move(options))
+            , plan_(plan)
             , console_(console)
         {
         }
 
+        // The pictures left to encode are encoded on the workers a run at a time while
+        // this thread makes the files of the runs done, in order, so names and messages
+        // come as they would one by one. Making files is the kernel's work, done under
+        // the folder's lock; encoding beside it hides most of its cost.
         void writeFile(const FileOutput& file)
         {
             for (const QString& problem : file.problems)
                 console_.fail(file.path, problem);
             if (!file.error.isEmpty())
                 console_.fail(file.path, file.error);
-            const int count = int(file.icons.size());
-            for (int i = 0; i < count; ++i) {
-                if (count >= Console::kProgressThreshold)
-                    console_.progress(i, count, file.path);
-                writeIcon(file.path, file.icons[size_t(i)]);
-            }
+            const std::vector<Item> items = itemsOf(file);
+            std::vector<EncodedPicture> encoded(items.size());
+            size_t toEncode = 0;
+            for (const Item& item : items)
+                toEncode += item.picture && !item.picture->encoded ? 1 : 0;
+            // Encoded already (or nothing to encode): one run, written here.
+            const size_t run = toEncode == 0 ? std::max<size_t>(items.size(), 1)
+                                             : std::clamp<size_t>(items.size() / (4 * size_t(plan_.jobs)),
+                                                 kMinItemsPerRun, kMaxItemsPerRun);
+            const auto each = [&](size_t r, auto&& call) {
+                for (size_t i = r * run; i < std::min(items.size(), (r + 1) * run); ++i)
+                    call(i);
+            };
+            std::vector<IconState> icons(file.icons.size());
+            runBatch((items.size() + run - 1) / run, plan_,
+                [&](size_t r) {
+                    each(r, [&](size_t i) {
+                        if (items[i].picture && !items[i].picture->encoded)
+                            encoded[i] = encode(items[i].picture->picture);
+                    });
+                },
+                [&](size_t r) {
+                    each(r,
+                        [&](size_t i) { writeItem(file, items[i], icons, std::exchange(encoded[i], {})); });
+                });
         }
 
     private:
-        void writeIcon(const QString& source, const IconOutput& icon)
+        // What the file's writing makes in turn: an icon's own file, then each of its pictures.
+        struct Item {
+            size_t icon = 0;
+            const PictureOutput* picture = nullptr; // null for the icon's own file
+            bool last = false; // the icon's last item
+        };
+
+        // An icon's file as written: the base of its pictures' names, unset when none are written.
+        struct IconState {
+            std::optional<QString> base;
+        };
+
+        static std::vector<Item> itemsOf(const FileOutput& file)
+        {
+            std::vector<Item> items;
+            for (size_t i = 0; i < file.icons.size(); ++i) {
+                const std::vector<PictureOutput>& pictures = file.icons[i].pictures;
+                items.push_back({ i, nullptr, pictures.empty() });
+                for (size_t k = 0; k < pictures.size(); ++k)
+                    items.push_back({ i, &pictures[k], k + 1 == pictures.size() });
+            }
+            return items;
+        }
+
+        void writeItem(const FileOutput& file, const Item& item, std::vector<IconState>& icons,
+            const EncodedPicture& encoded)
+        {
+            const IconOutput& icon = file.icons[item.icon];
+            IconState& state = icons[item.icon];
+            if (!item.picture) {
+                const int count = int(file.icons.size());
+                if (count >= Console::kProgressThreshold)
+                    console_.progress(int(item.icon), count, file.path);
+                state.base = writeIcon(file.path, icon);
+            } else if (state.base) {
+                writePicture(file.path, icon.name, *state.base, item.picture->facts,
+                    item.picture->encoded ? *item.picture->encoded : encoded);
+            }
+            if (item.last && state.base && !icon.budgetFailure.isEmpty())
+                console_.fail(file.path, icon.budgetFailure);
+        }
+
+        // The icon's own file; the base of its pictures' names, unset when it has no file.
+        std::optional<QString> writeIcon(const QString& source, const IconOutput& icon)
         {
             if (!icon.failure.isEmpty()) {
                 console_.fail(source, icon.failure);
-                return;
+                return std::nullopt;
             }
             const QString icoName = names_.take(icon.base, icon.extension);
             if (icon.ico.isEmpty()) {
                 console_.fail(source,
                     QStringLiteral("icon \"%1\" has no images; nothing was written for it.").arg(icon.name));
-                return;
+                return std::nullopt;
             }
             write(source, icoName, icon.ico);
-            for (const PictureOutput& picture : icon.pictures)
-                writePicture(source, icon.name, icoName.chopped(4), picture);
-            if (!icon.budgetFailure.isEmpty())
-                console_.fail(source, icon.budgetFailure);
+            return icoName.chopped(4);
         }
 
-        void writePicture(
-            const QString& source, const QString& iconName, const QString& base, const PictureOutput& picture)
+        void writePicture(const QString& source, const QString& iconName, const QString& base,
+            const PictureFacts& facts, const EncodedPicture& picture)
         {
-            const PictureFacts& facts = picture.facts;
             const QString pngName = names_.take(
-                QStringLiteral("%1-%2x%3-%4").arg(base).arg(facts.width).arg(facts.height).arg(facts.bits),
+                // Joined, not arg()'d: a '%' in the icon's name would be taken for a place.
+                base + QLatin1Char('-') + QString::number(facts.width) + QLatin1Char('x')
+                    + QString::number(facts.height) + QLatin1Char('-') + QString::number(facts.bits),
                 QStringLiteral(".png"));
+            if (!picture.error.isEmpty()) {
+                console_.fail(source, picture.error);
+                return;
+            }
             if (picture.png.isEmpty()) {
                 console_.fail(source,
                     QStringLiteral("a %1x%2 picture of icon \"%3\" does not decode; %4 was not written.")
@@ -233,7 +345,12 @@ namespace {
             }
         }
 
+        // Runs long enough that handing one to a worker costs little beside it.
+        static constexpr size_t kMinItemsPerRun = 32;
+        static constexpr size_t kMaxItemsPerRun = 256;
+
         ExtractOptions options_;
+        BatchPlan plan_;
         Console& console_;
         UniqueNames names_;
     };
@@ -290,7 +407,7 @@ void runExtract(const QStringList& arguments, Console& console)
     const PictureChoice choice { .png = parser.isSet(png),
         .bestOnly = parser.isSet(largest) || parser.isSet(size),
         .bestSize = bestSize };
-    Writer writer({ .folder = QDir(folder), .force = parser.isSet(force) }, console);
+    Writer writer({ .folder = QDir(folder), .force = parser.isSet(force) }, plan, console);
     std::vector<FileOutput> outputs(size_t(files.size()));
     int finished = 0;
     runBatch(

@@ -91,18 +91,19 @@ QString safeFileName(const QString& name, const QString& fallback)
 QString UniqueNames::take(const QString& base, const QString& extension)
 {
     QString candidate = base + extension;
-    if (taken_.contains(candidate.toCaseFolded())) {
+    QString folded = candidate.toCaseFolded();
+    if (taken_.contains(folded)) {
         // Suffixes below the kept one are all taken: they were handed out or skipped.
-        const QString key = candidate.toCaseFolded();
-        auto next = nextSuffix_.find(key);
+        auto next = nextSuffix_.find(folded);
         if (next == nextSuffix_.end())
-            next = nextSuffix_.insert(key, 2);
+            next = nextSuffix_.insert(folded, 2);
         int& suffix = next.value();
-        do
+        do {
             candidate = base + QLatin1Char('-') + QString::number(suffix++) + extension;
-        while (taken_.contains(candidate.toCaseFolded()));
+            folded = candidate.toCaseFolded();
+        } while (taken_.contains(folded));
     }
-    taken_.insert(candidate.toCaseFolded());
+    taken_.insert(folded);
     return candidate;
 }
 

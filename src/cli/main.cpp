@@ -7,6 +7,10 @@
 #include <QThreadPool>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 QtMessageHandler qtDefaultHandler = nullptr;
@@ -44,6 +48,15 @@ std::unique_ptr<QCoreApplication> applicationFor(int& argc, char* argv[])
 // where no display exists (file managers call it for thumbnails).
 int main(int argc, char* argv[])
 {
+#if defined(__GLIBC__)
+    // glibc gives each thread that allocates a malloc arena of its own, up to eight per
+    // core, each reserving 64 MB of address space: under the 256 MB a command may take,
+    // the -j workers' arenas left too little for the rest, and an allocation that failed
+    // inside Qt (built without exceptions) left its lock held, so extract --png of a file
+    // of many pictures hung or crashed. Two arenas shared by every thread keep that
+    // bounded; the workers spend little of their time in malloc.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     emblo::ignoreFileSizeSignal();
     // argv itself, taken before Qt sees it: arguments() decodes names that are not UTF-8
     // into other names.

@@ -5,6 +5,8 @@
 #include "platform/ByteWriter.h"
 #include "platform/HandOutBudget.h"
 #include "platform/IcoDirectory.h"
+#include "platform/PictureHeader.h"
+#include "platform/RangeReads.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
@@ -66,18 +68,22 @@ bool TAdvancedIcon::ReadIco(
     ReserveSlots(directory.header.Count, int64_t(source.size()) - TIconHeader::Size);
     HandOutBudget budget(source.size());
     uint64_t pictureBytes = 0;
+    std::vector<TIconDirEntry> kept;
     for (const TIconDirEntry& entry : directory.entries) {
-        if (!source.has(entry.ImageOffset, entry.Info.BytesInRes))
+        if (!source.has(entry.ImageOffset, entry.Info.BytesInRes)) {
+            AddKeptPictures(kept, keptIn); // the images before the error stay
             throw readError();
+        }
         pictureBytes += entry.Info.BytesInRes;
-        if (!budget.spend(entry.Info.BytesInRes))
+        if (!budget.spend(entry.Info.BytesInRes)) {
+            AddKeptPictures(kept, keptIn);
             throw EResourceOveruse(
                 QStringLiteral("The directory of %1 names its pictures more often than the "
                                "file's size allows.")
                     .arg(fileName));
+        }
         if (keptIn) {
-            images_.Add(TFileIconImage::Create(
-                entry, ByteRange { keptIn, entry.ImageOffset, entry.Info.BytesInRes }));
+            kept.push_back(entry);
             continue;
         }
         // The pictures are read into memory, so they are held to what a file read whole
@@ -93,9 +99,28 @@ bool TAdvancedIcon::ReadIco(
             throw readError();
         images_.Add(TFileIconImage::Create(entry, std::move(*picture)));
     }
+    AddKeptPictures(kept, keptIn);
     if (directory.status == IcoDirectory::Status::EntriesCutShort)
         throw readError();
     return true;
+}
+
+void TAdvancedIcon::AddKeptPictures(
+    const std::vector<TIconDirEntry>& entries, const std::shared_ptr<const ByteSource>& file)
+{
+    if (entries.empty())
+        return;
+    std::vector<RangeRequest> heads;
+    heads.reserve(entries.size());
+    for (const TIconDirEntry& entry : entries)
+        heads.push_back(
+            { entry.ImageOffset, std::min<uint64_t>(entry.Info.BytesInRes, kPictureHeaderBytes) });
+    // A listing reads no picture's body: headers are read together only across the few
+    // bytes of a tiny picture's colours, never across a real picture.
+    std::vector<std::optional<QByteArray>> read = readRanges(*file, heads, { .maxGap = kPictureHeaderBytes });
+    for (size_t i = 0; i < entries.size(); ++i)
+        images_.Add(TFileIconImage::Create(entries[i],
+            ByteRange { file, entries[i].ImageOffset, entries[i].Info.BytesInRes }, std::move(read[i])));
 }
 
 bool TAdvancedIcon::LoadFromResource(const ResourceModule& module, const ResourceName& name)
@@ -119,6 +144,27 @@ bool TAdvancedIcon::LoadFromResource(const ResourceModule& module, const Resourc
 
 QByteArray TAdvancedIcon::IcoBytes() const
 {
+    return IcoBytes(PictureBytes());
+}
+
+std::vector<QByteArray> TAdvancedIcon::PictureBytes() const
+{
+    const uint16_t count = images_.Count();
+    std::vector<const TIconImage*> withData;
+    withData.reserve(count);
+    for (uint16_t i = 0; i < count; ++i)
+        if (images_.Get(i)->HasData())
+            withData.push_back(images_.Get(i));
+    std::vector<QByteArray> read = TIconImage::DataOf(withData);
+    std::vector<QByteArray> pictures(count);
+    for (uint16_t i = 0, k = 0; i < count; ++i)
+        if (images_.Get(i)->HasData())
+            pictures[i] = std::move(read[k++]);
+    return pictures;
+}
+
+QByteArray TAdvancedIcon::IcoBytes(const std::vector<QByteArray>& pictures) const
+{
     const uint16_t count = images_.Count();
     ByteWriter out;
     if (count == 0)
@@ -126,16 +172,12 @@ QByteArray TAdvancedIcon::IcoBytes() const
     TIconHeader { .Count = count }.Write(out);
     // The pictures follow the directory in its order, each at the offset its entry gives.
     uint64_t offset = TIconHeader::Size + uint64_t(TIconDirEntry::Size) * count;
-    std::vector<QByteArray> pictures;
-    pictures.reserve(count);
     for (uint16_t i = 0; i < count; ++i) {
-        const TIconImage* image = images_.Get(i);
-        pictures.push_back(image->HasData() ? image->Data() : QByteArray());
-        TIconDirEntry { image->Info(), uint32_t(offset) }.Write(out);
-        offset += uint64_t(pictures.back().size());
+        TIconDirEntry { images_.Get(i)->Info(), uint32_t(offset) }.Write(out);
+        offset += uint64_t(pictures.at(i).size());
     }
-    for (const QByteArray& picture : pictures)
-        out.bytes(picture);
+    for (uint16_t i = 0; i < count; ++i)
+        out.bytes(pictures.at(i));
     return out.take();
 }
 

@@ -101,6 +101,11 @@ public:
     // The icon in .ico form: nothing without images. A picture that can no longer be
     // read throws EReadError before anything is written.
     QByteArray IcoBytes() const;
+    // The bytes of each image in their order, empty for one without data, the pictures
+    // kept in a file read in a few reads. Throws as IcoBytes does.
+    std::vector<QByteArray> PictureBytes() const;
+    // IcoBytes from PictureBytes() read already.
+    QByteArray IcoBytes(const std::vector<QByteArray>& pictures) const;
     // Writes IcoBytes at the stream's position.
     void SaveToStream(TStream& stream) const;
     // Writes an .ico file, replacing any old one in one step; an icon without images
@@ -110,6 +115,10 @@ public:
 
 private:
     void ReserveSlots(uint16_t count, int64_t bytesLeft);
+    // Images of the entries with their pictures left in the file, the pictures' headers
+    // read together where they lie close.
+    void AddKeptPictures(
+        const std::vector<TIconDirEntry>& entries, const std::shared_ptr<const ByteSource>& file);
     // LoadFromIco, with the pictures left in keptIn when it is set.
     bool ReadIco(
         const ByteSource& source, const QString& fileName, const std::shared_ptr<const ByteSource>& keptIn);

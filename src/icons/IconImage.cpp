@@ -58,16 +58,26 @@ QByteArray TIconImage::Data() const
         return data_;
     // Checked before memory is sized from it: a sparse module claims gigabytes cheaply.
     if (place_.size > MaxWholeFileBytes)
-        throw EReadError(QStringLiteral("A picture in %1 is %2 MB, more than the %3 MB a picture may have.")
-                             .arg(place_.source->name())
-                             .arg(place_.size >> 20)
-                             .arg(MaxWholeFileBytes >> 20));
+        ThrowTooLarge();
     std::optional<QByteArray> bytes = place_.read();
     if (!bytes)
-        throw EReadError(QStringLiteral("A picture can no longer be read from %1: the file was cut short or "
-                                        "changed since it was opened.")
-                             .arg(place_.source->name()));
+        ThrowCannotRead();
     return *bytes;
+}
+
+void TIconImage::ThrowTooLarge() const
+{
+    throw EReadError(QStringLiteral("A picture in %1 is %2 MB, more than the %3 MB a picture may have.")
+                         .arg(place_.source->name())
+                         .arg(place_.size >> 20)
+                         .arg(MaxWholeFileBytes >> 20));
+}
+
+void TIconImage::ThrowCannotRead() const
+{
+    throw EReadError(QStringLiteral("A picture can no longer be read from %1: the file was cut short or "
+                                    "changed since it was opened.")
+                         .arg(place_.source->name()));
 }
 
 QByteArray TIconImage::Head() const
@@ -146,6 +156,14 @@ IconHandle TIconImage::Decode() const
     return IconHandle::decode(Data());
 }
 
+IconHandle TIconImage::Decode(const QByteArray& bytes) const
+{
+    IconHandle handle = handle_.get();
+    if (!handle.isNull() || !HasData())
+        return handle;
+    return IconHandle::decode(bytes);
+}
+
 QImage TIconImage::Reduced(QSize size) const
 {
     const IconHandle kept = reduced_.get();
@@ -206,6 +224,17 @@ std::unique_ptr<TFileIconImage> TFileIconImage::Create(const TIconDirEntry& entr
 {
     std::unique_ptr<TFileIconImage> image(new TFileIconImage);
     image->SetPicture(entry.Info, std::move(place));
+    image->ApplySizeRule();
+    return image;
+}
+
+std::unique_ptr<TFileIconImage> TFileIconImage::Create(
+    const TIconDirEntry& entry, ByteRange place, std::optional<QByteArray> head)
+{
+    std::unique_ptr<TFileIconImage> image(new TFileIconImage);
+    image->SetPicture(entry.Info, std::move(place));
+    if (head)
+        image->KeepHead(std::move(head));
     image->ApplySizeRule();
     return image;
 }

@@ -7,6 +7,9 @@
 
 #include <QByteArray>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace emblo {
 
@@ -50,6 +53,10 @@ public:
     // kept in memory after). Throws EReadError naming the file when the file no longer
     // holds them: it was cut short, or changed in place, since it was read.
     QByteArray Data() const;
+    // Data() of each image, in their order, with the pictures kept in one file read in a
+    // few reads where they lie close together. Throws as Data() does for the first image
+    // whose bytes cannot be had, so a caller sees the error reading one at a time gives.
+    static std::vector<QByteArray> DataOf(std::span<const TIconImage* const> images);
     // The first bytes of the picture, enough for its own header; empty when they cannot
     // be read. Listing sizes and kinds reads only these.
     QByteArray Head() const;
@@ -64,6 +71,8 @@ public:
     // one, else one made now and not kept, so pictures used once do not pile up.
     // Throws as Data() does.
     IconHandle Decode() const;
+    // The same from the picture's bytes, read already (Data() or DataOf): nothing is read.
+    IconHandle Decode(const QByteArray& bytes) const;
 
     // The picture with its transparency, smoothly scaled to the size, to show a large
     // picture small. The last one made is kept under the budget of decoded pictures, while
@@ -89,8 +98,13 @@ protected:
     void ApplySizeRule();
     void SetPicture(const TIconImageInfo& info, QByteArray data);
     void SetPicture(const TIconImageInfo& info, ByteRange place);
+    // The picture's first bytes as Head() would read them, read already with others.
+    void KeepHead(std::optional<QByteArray> head) { head_ = std::move(head); }
 
 private:
+    // Data()'s refusals, shared with DataOf.
+    [[noreturn]] void ThrowTooLarge() const;
+    [[noreturn]] void ThrowCannotRead() const;
     // The size Draw gives the picture: Info's, or the picture's own where Info cannot say.
     QSize drawnSize(const IconHandle& handle) const;
     // The source's handle for a copy of it; see CreateCopy.
@@ -111,6 +125,9 @@ public:
     static std::unique_ptr<TFileIconImage> Create(const TIconDirEntry& entry, QByteArray picture);
     // The same with the picture left where it lies in the file.
     static std::unique_ptr<TFileIconImage> Create(const TIconDirEntry& entry, ByteRange place);
+    // The same with the picture's first bytes (Head()) read already; nullopt reads them when used.
+    static std::unique_ptr<TFileIconImage> Create(
+        const TIconDirEntry& entry, ByteRange place, std::optional<QByteArray> head);
 
 private:
     TFileIconImage() = default;

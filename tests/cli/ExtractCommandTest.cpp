@@ -146,6 +146,18 @@ namespace {
         EXPECT_TRUE(sameVisiblePixels(png, fromIco));
     }
 
+    // A '%' in an icon's name is part of the name, never a place for the size or depth.
+    TEST_F(ExtractCommand, PngNamesKeepAPercentSignOfTheIconsName)
+    {
+        const QString input = path("50%2 off.ico");
+        ASSERT_TRUE(QFile::copy(ownIcon("HELP.ico"), input));
+        const ToolRun run = runTool({ "extract", "--png", "-o", path("out"), input });
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(filesIn(path("out")),
+            QStringList({ "50%2 off-16x16-4.png", "50%2 off-16x16-8.png", "50%2 off-32x32-4.png",
+                "50%2 off-32x32-8.png", "50%2 off-48x48-4.png", "50%2 off-48x48-8.png", "50%2 off.ico" }));
+    }
+
     // Pictures are encoded and written on worker threads; what is reported still comes in
     // the order of the files, as one thread would write them.
     TEST_F(ExtractCommand, FailuresAreReportedInTheOrderOfTheFiles)
