@@ -143,7 +143,7 @@ IconFile readAniFile(const QString& path, const std::shared_ptr<const ByteSource
             if (frame.id != "icon")
                 continue;
             const size_t number = iconOfFrame.size() + 1;
-            const QString name = QStringLiteral("%1-%2").arg(iconNameOf(path)).arg(number);
+            const QString name = QStringLiteral("%1-%2").arg(iconNameOf(path), QString::number(number));
             iconOfFrame.emplace_back();
             try {
                 addEmbedded(file, name,

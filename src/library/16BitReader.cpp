@@ -340,7 +340,9 @@ void T16BitReader::ThrowBeyondTheEnd(uint64_t offset, uint64_t count) const
 
 QString T16BitReader::GeneratedName(int index) const
 {
-    return QStringLiteral("%1 %2").arg(baseName_).arg(index + 1, 3, 10, QLatin1Char('0'));
+    // Both at once: a '%' in the file's name is no place for the number.
+    return QStringLiteral("%1 %2").arg(
+        baseName_, QStringLiteral("%1").arg(index + 1, 3, 10, QLatin1Char('0')));
 }
 
 ByteRange T16BitReader::PlaceOf(int index, Kind kind)

@@ -158,6 +158,29 @@ namespace {
                 "50%2 off-32x32-8.png", "50%2 off-48x48-4.png", "50%2 off-48x48-8.png", "50%2 off.ico" }));
     }
 
+    TEST_F(ExtractCommand, NamesMadeFromAFileNameKeepItsPercentSign)
+    {
+        struct Case {
+            const char* fixture;
+            const char* copy;
+            const char* firstOutput;
+        };
+        const Case cases[] = {
+            { "modules/spinner.ani", "50%2 off.ani", "50%2 off-1.cur" },
+            { "modules/cursors16.exe", "50%2 off.exe", "50%2 off 001.ico" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.copy);
+            const QString input = path(QString::fromUtf8(c.copy));
+            ASSERT_TRUE(QFile::copy(fixturePath(QString::fromUtf8(c.fixture)), input));
+            const QString out = path(QStringLiteral("out-") + QString::fromUtf8(c.fixture).section('/', 1));
+            const ToolRun run = runTool({ "extract", "-o", out, input });
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_TRUE(filesIn(out).contains(QString::fromUtf8(c.firstOutput)))
+                << filesIn(out).join(' ').toStdString();
+        }
+    }
+
     // Pictures are encoded and written on worker threads; what is reported still comes in
     // the order of the files, as one thread would write them.
     TEST_F(ExtractCommand, FailuresAreReportedInTheOrderOfTheFiles)
