@@ -218,7 +218,7 @@ namespace {
 
 void runList(const QStringList& arguments, Console& console)
 {
-    constexpr int kRecordsWaitingPerJob = 8;
+    constexpr int kRecordsWaitingPerJob = 128;
     QCommandLineParser parser;
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption jsonl(QStringLiteral("jsonl"));

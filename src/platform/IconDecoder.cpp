@@ -142,15 +142,18 @@ IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
     handle.mask_.setColorCount(2);
     handle.mask_.setColor(0, qRgb(0, 0, 0));
     handle.mask_.setColor(1, qRgb(255, 255, 255));
-    // Row by row, leftmost pixel in the top bit: setPixel costs a call per pixel, which
-    // large PNG pictures feel.
-    for (int y = 0; y < image.height(); ++y) {
+    // Row by row, leftmost pixel in the top bit, eight pixels a byte: large PNG pictures
+    // feel a call per pixel (setPixel, even width()).
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(handle.colors_.constScanLine(y));
         uchar* maskLine = handle.mask_.scanLine(y);
-        std::fill_n(maskLine, handle.mask_.bytesPerLine(), uchar(0));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                maskLine[x / 8] = uchar(maskLine[x / 8] | (0x80 >> (x % 8)));
+        std::fill_n(maskLine, handle.mask_.bytesPerLine(), uchar(0)); // padding too
+        for (int x = 0; x < width; x += 8) {
+            const int end = std::min(x + 8, width);
+            uint32_t bits = 0;
+            for (int k = x; k < end; ++k)
+                bits |= (qAlpha(line[k]) == 0 ? 0x80u : 0u) >> (k - x);
+            maskLine[x / 8] = uchar(bits);
         }
     }
     handle.alphaBlended_ = true;
