@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace emblo {
 
@@ -30,10 +35,35 @@ namespace {
     }
 
     // For each output pixel, the first input pixel it takes and its weights in fixed point.
+    // Each weight is also split as high * 2^11 + low, both halves in 16 bits, so that the
+    // sums along a row take eight 16-bit products an instruction; the sum comes out the
+    // same integer. Taps whose halves' sums could leave 32 bits (more than kMostSplit
+    // weights, or a weight too large for its high half; Lanczos has neither below sides of
+    // some 6000 pixels) stay unsplit.
     struct Taps {
         int first = 0;
         std::vector<int32_t> weights;
+        std::vector<int16_t> high;
+        std::vector<int16_t> low;
+        bool split = false;
     };
+
+    constexpr int kLowBits = 11;
+    constexpr size_t kMostSplit = 4000; // 255 * (2^11 - 1) * 4000 < 2^31
+
+    void splitWeights(Taps& tap)
+    {
+        if (tap.weights.size() > kMostSplit)
+            return;
+        for (const int32_t weight : tap.weights) {
+            const int32_t high = weight >> kLowBits; // rounds down, so low is never negative
+            if (high < std::numeric_limits<int16_t>::min() || high > std::numeric_limits<int16_t>::max())
+                return;
+            tap.high.push_back(int16_t(high));
+            tap.low.push_back(int16_t(weight & ((1 << kLowBits) - 1)));
+        }
+        tap.split = true;
+    }
 
     std::vector<Taps> tapsFor(int inSize, int outSize)
     {
@@ -59,6 +89,7 @@ namespace {
                 const double scaled = (sum != 0.0 ? w / sum : w) * (1 << kPrecisionBits);
                 tap.weights.push_back(int32_t(scaled < 0 ? scaled - 0.5 : scaled + 0.5));
             }
+            splitWeights(tap);
         }
         return taps;
     }
@@ -76,6 +107,45 @@ namespace {
             found = known.emplace(key, tapsFor(inSize, outSize)).first;
         }
         return found->second;
+    }
+
+#if defined(__SSE2__)
+    int32_t lanesAdded(__m128i lanes)
+    {
+        lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(1, 0, 3, 2)));
+        lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_cvtsi128_si32(lanes);
+    }
+#endif
+
+    // The samples times the tap's weights, added up. Pillow adds in 32 bits, and the sum
+    // fits in them: the weights' magnitudes add up to less than twice one in fixed point.
+    int32_t weightedSum(const uint8_t* samples, const Taps& tap)
+    {
+        const size_t count = tap.weights.size();
+        size_t k = 0;
+        int64_t sum = 0;
+#if defined(__SSE2__)
+        if (tap.split) {
+            const __m128i zero = _mm_setzero_si128();
+            __m128i high = zero;
+            __m128i low = zero;
+            for (; k + 8 <= count; k += 8) {
+                const __m128i eight
+                    = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + k)), zero);
+                high = _mm_add_epi32(high,
+                    _mm_madd_epi16(
+                        eight, _mm_loadu_si128(reinterpret_cast<const __m128i*>(tap.high.data() + k))));
+                low = _mm_add_epi32(low,
+                    _mm_madd_epi16(
+                        eight, _mm_loadu_si128(reinterpret_cast<const __m128i*>(tap.low.data() + k))));
+            }
+            sum = int64_t(lanesAdded(high)) * (1 << kLowBits) + lanesAdded(low);
+        }
+#endif
+        for (; k < count; ++k)
+            sum += int32_t(samples[k]) * tap.weights[k];
+        return int32_t(sum);
     }
 
     uint8_t clip8(int32_t sum)
@@ -125,9 +195,7 @@ namespace {
                 // less than twice one in fixed point stays below 2^31.
                 int32_t sum = int32_t(1) << (kPrecisionBits - 1);
                 if (stride == 1) {
-                    const uint8_t* samples = in.pixels.data() + at;
-                    for (size_t k = 0; k < tap.weights.size(); ++k)
-                        sum += int32_t(samples[k]) * tap.weights[k];
+                    sum += weightedSum(in.pixels.data() + at, tap);
                 } else {
                     for (const int32_t weight : tap.weights) {
                         sum += int32_t(in.pixels[at]) * weight;
@@ -141,11 +209,6 @@ namespace {
     }
 
 } // namespace
-
-uint8_t lumaOf(QRgb color)
-{
-    return uint8_t((qRed(color) * 19595 + qGreen(color) * 38470 + qBlue(color) * 7471 + 0x8000) >> 16);
-}
 
 uint64_t dhash(const QImage& picture)
 {

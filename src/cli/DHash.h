@@ -17,7 +17,10 @@ uint64_t dhash(const QImage& picture);
 // The hash as 16 lowercase hex digits.
 QString dhashText(uint64_t hash);
 
-// Grey by Pillow's "L" conversion of one colour.
-uint8_t lumaOf(QRgb color);
+// Grey by Pillow's "L" conversion of one colour; inline, as it runs for every pixel.
+inline uint8_t lumaOf(QRgb color)
+{
+    return uint8_t((qRed(color) * 19595 + qGreen(color) * 38470 + qBlue(color) * 7471 + 0x8000) >> 16);
+}
 
 } // namespace emblo

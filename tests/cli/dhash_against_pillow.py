@@ -42,16 +42,37 @@ def pictures_of(path):
     return result
 
 
+def noise(rng, width, height):
+    picture = Image.new("RGBA", (width, height))
+    picture.putdata([(rng.randrange(256), rng.randrange(256), rng.randrange(256), rng.randrange(256))
+                     for _ in range(width * height)])
+    return picture
+
+
+def png_icon(path, picture):
+    """An .ico of one PNG picture of any size, the directory's sizes left 0."""
+    png = io.BytesIO()
+    picture.save(png, "PNG")
+    data = png.getvalue()
+    with open(path, "wb") as out:
+        out.write(struct.pack("<HHH", 0, 1, 1))
+        out.write(struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(data), 22))
+        out.write(data)
+
+
 def made_up_icons(folder):
-    """Pictures with alpha and fine detail, stored as PNG by Pillow's ICO writer."""
+    """Pictures with alpha and fine detail, stored as PNG by Pillow's ICO writer; rows
+    of every length a sum of eight samples at a time leaves a tail of, and the largest
+    side a picture may have."""
     rng = random.Random(24)
     paths = []
     for side in (48, 256):
-        picture = Image.new("RGBA", (side, side))
-        picture.putdata([(rng.randrange(256), rng.randrange(256), rng.randrange(256), rng.randrange(256))
-                         for _ in range(side * side)])
         path = "%s/noise%d.ico" % (folder, side)
-        picture.save(path, sizes=[(side, side)])
+        noise(rng, side, side).save(path, sizes=[(side, side)])
+        paths.append(path)
+    for width, height in ((37, 5), (100, 13), (1000, 9), (2048, 24)):
+        path = "%s/noise%dx%d.ico" % (folder, width, height)
+        png_icon(path, noise(rng, width, height))
         paths.append(path)
     return paths
 
