@@ -85,7 +85,7 @@ Options:
               name order; symbolic links under them are neither followed nor
               read, so the walk stays inside each folder
   -j, --jobs N  work on N files at once, 1 to 256 (default: the number of
-              cores); at most N files are read at once, and at most 8 x N
+              cores); at most N files are read at once, and at most 128 x N
               records wait for their turn in input order
   --unordered  give each file's result as soon as it ends, not in input order
   -h, --help  show this help

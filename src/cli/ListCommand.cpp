@@ -236,7 +236,8 @@ void runList(const QStringList& arguments, Console& console)
         throw EUsage(QStringLiteral("--hashes adds to the records of --jsonl, and --jsonl was not given."));
     BatchPlan plan = batch.plan(parser);
     // A record is small beside a file in reading: records may wait for a long file before
-    // them while the jobs go on with the files after it.
+    // them while the jobs go on with the files after it. A long file takes as long as
+    // a hundred small ones, so fewer would let the other jobs run dry behind it.
     plan.waiting = kRecordsWaitingPerJob * plan.jobs;
     const QStringList files = inputs.files(parser, QStringLiteral("list"), console);
     const ListFormat format = parser.isSet(jsonl) ? ListFormat::JsonLines
