@@ -51,17 +51,47 @@ namespace {
         return known;
     }
 
+    // Pictures are read, digested and decoded a run at a time: the pictures of a run in
+    // a few reads where they lie together, as a module keeps them, and no more of their
+    // bytes held at once than a run's.
+    constexpr uint64_t kRunBytes = 4 << 20;
+
     struct Digest {
         QByteArray bytes; // empty when the picture could not be read
         QString problem;
     };
 
-    std::vector<Digest> digestsOf(const std::vector<const TIconImage*>& pictures)
+    // The pictures' bytes, read together; where one cannot be had, each is read alone so
+    // that each picture that cannot be read says so and the others are still hashed.
+    std::vector<std::optional<QByteArray>> bytesOf(
+        std::span<const TIconImage* const> run, std::vector<Digest>& digests)
     {
-        std::vector<Digest> digests(pictures.size());
-        shareWork(pictures.size(), [&](size_t i) {
+        std::vector<std::optional<QByteArray>> bytes(run.size());
+        try {
+            std::vector<QByteArray> together = TIconImage::DataOf(run);
+            for (size_t i = 0; i < run.size(); ++i)
+                bytes[i] = std::move(together[i]);
+            return bytes;
+        } catch (const std::exception&) {
+            // One of them cannot be had: each is read alone below, to say which.
+        }
+        for (size_t i = 0; i < run.size(); ++i) {
             try {
-                digests[i].bytes = sha256(pictures[i]->Data());
+                bytes[i] = run[i]->Data();
+            } catch (const std::exception& error) {
+                digests[i].problem = messageOf(error);
+            }
+        }
+        return bytes;
+    }
+
+    std::vector<Digest> digestsOf(
+        const std::vector<std::optional<QByteArray>>& bytes, std::vector<Digest> digests)
+    {
+        shareWork(bytes.size(), [&](size_t i) {
+            try {
+                if (bytes[i])
+                    digests[i].bytes = sha256(*bytes[i]);
             } catch (const std::exception& error) {
                 digests[i].problem = messageOf(error);
             }
@@ -69,45 +99,95 @@ namespace {
         return digests;
     }
 
-    // The pictures to decode: neither known from before nor repeated earlier in the file,
-    // in order, while the budget lasts. Every other picture takes its hash from one of
-    // them or from what is known (first: the picture it repeats; -1: none).
-    struct Plan {
-        std::vector<size_t> toDecode;
-        std::vector<std::ptrdiff_t> copyOf;
-    };
+    // Which pictures to decode: neither known from before nor repeated earlier in the
+    // file, in order, while the budget lasts. Every other picture takes its hash from one
+    // of them or from what is known (copyOf: the picture it repeats; -1: none).
+    class Planner {
+    public:
+        Planner(const QString& path, uint64_t fileSize, size_t pictures)
+            : copyOf(pictures, -1)
+            , path_(path)
+        {
+            budget_.addInput(fileSize);
+        }
 
-    Plan planDecoding(const std::vector<const TIconImage*>& pictures, const std::vector<Digest>& digests,
-        std::vector<PictureHashes>& hashes, const QString& path, uint64_t fileSize, QStringList& problems)
-    {
-        DecodeBudget budget;
-        budget.addInput(fileSize);
-        bool budgetSpent = false;
-        Plan plan { {}, std::vector<std::ptrdiff_t>(pictures.size(), -1) };
-        QHash<QByteArray, size_t> first;
-        for (size_t i = 0; i < pictures.size(); ++i) {
-            if (!digests[i].problem.isEmpty()) {
-                problems << digests[i].problem;
-                continue;
-            }
-            hashes[i].sha256 = QString::fromLatin1(digests[i].bytes.toHex());
-            if (const auto known = knownHashes().find(digests[i].bytes)) {
-                hashes[i].decoded = true;
-                hashes[i].dhash = *known;
-            } else if (const auto earlier = first.constFind(digests[i].bytes); earlier != first.cend()) {
-                plan.copyOf[i] = std::ptrdiff_t(*earlier);
-            } else if (!budgetSpent) {
-                try {
-                    budget.charge(*pictures[i], path);
-                    first.insert(digests[i].bytes, i);
-                    plan.toDecode.push_back(i);
-                } catch (const EDecodeBudget& error) {
-                    problems << error.message(); // said once; the other fields are still given
-                    budgetSpent = true;
+        // The run's pictures to decode, by their place in the run, which starts at `first`.
+        std::vector<size_t> plan(std::span<const TIconImage* const> run, size_t first,
+            const std::vector<Digest>& digests, std::vector<PictureHashes>& hashes, QStringList& problems)
+        {
+            std::vector<size_t> toDecode;
+            for (size_t k = 0; k < run.size(); ++k) {
+                const size_t i = first + k;
+                if (!digests[k].problem.isEmpty()) {
+                    problems << digests[k].problem;
+                    continue;
+                }
+                hashes[i].sha256 = QString::fromLatin1(digests[k].bytes.toHex());
+                if (const auto known = knownHashes().find(digests[k].bytes)) {
+                    hashes[i].decoded = true;
+                    hashes[i].dhash = *known;
+                } else if (const auto earlier = firstOf_.constFind(digests[k].bytes);
+                           earlier != firstOf_.cend()) {
+                    copyOf[i] = std::ptrdiff_t(*earlier);
+                } else if (!budgetSpent_) {
+                    try {
+                        budget_.charge(*run[k], path_);
+                        firstOf_.insert(digests[k].bytes, i);
+                        toDecode.push_back(k);
+                    } catch (const EDecodeBudget& error) {
+                        problems << error.message(); // said once; the other fields are still given
+                        budgetSpent_ = true;
+                    }
                 }
             }
+            return toDecode;
         }
-        return plan;
+
+        std::vector<std::ptrdiff_t> copyOf;
+
+    private:
+        const QString& path_;
+        DecodeBudget budget_;
+        bool budgetSpent_ = false;
+        QHash<QByteArray, size_t> firstOf_;
+    };
+
+    // Decodes the run's pictures to decode from their bytes in hand and makes their hashes
+    // known; a decoding's exception is thrown again here, the first in order.
+    void decodeRun(std::span<const TIconImage* const> run, size_t first, const std::vector<size_t>& toDecode,
+        const std::vector<std::optional<QByteArray>>& bytes, const std::vector<Digest>& digests,
+        std::vector<PictureHashes>& hashes)
+    {
+        std::vector<std::exception_ptr> failures(toDecode.size());
+        shareWork(toDecode.size(), [&](size_t d) {
+            const size_t k = toDecode[d];
+            PictureHashes& picture = hashes[first + k];
+            try {
+                const IconHandle handle = run[k]->Decode(*bytes[k]);
+                picture.decoded = true;
+                picture.dhash
+                    = handle.isNull() ? std::nullopt : std::optional<uint64_t>(dhash(handle.colors()));
+            } catch (...) {
+                failures[d] = std::current_exception();
+            }
+        });
+        for (size_t d = 0; d < toDecode.size(); ++d) {
+            if (failures[d])
+                std::rethrow_exception(failures[d]);
+            knownHashes().add(digests[toDecode[d]].bytes, hashes[first + toDecode[d]].dhash);
+        }
+    }
+
+    // The end of the run that starts at `first`: as many pictures as kRunBytes holds, and
+    // at least one.
+    size_t runEnd(const std::vector<const TIconImage*>& pictures, size_t first)
+    {
+        uint64_t bytes = 0;
+        size_t end = first;
+        while (
+            end < pictures.size() && (end == first || bytes + pictures[end]->Info().BytesInRes <= kRunBytes))
+            bytes += pictures[end++]->Info().BytesInRes;
+        return end;
     }
 
 } // namespace
@@ -116,29 +196,21 @@ std::vector<PictureHashes> hashPictures(const std::vector<const TIconImage*>& pi
     uint64_t fileSize, QStringList& problems)
 {
     std::vector<PictureHashes> hashes(pictures.size());
-    const std::vector<Digest> digests = digestsOf(pictures);
-    const Plan plan = planDecoding(pictures, digests, hashes, path, fileSize, problems);
-    std::vector<std::exception_ptr> failures(plan.toDecode.size());
-    shareWork(plan.toDecode.size(), [&](size_t k) {
-        PictureHashes& picture = hashes[plan.toDecode[k]];
-        try {
-            const IconHandle handle = pictures[plan.toDecode[k]]->Decode();
-            picture.decoded = true;
-            picture.dhash = handle.isNull() ? std::nullopt : std::optional<uint64_t>(dhash(handle.colors()));
-        } catch (...) {
-            failures[k] = std::current_exception();
-        }
-    });
-    for (size_t k = 0; k < plan.toDecode.size(); ++k) {
-        if (failures[k])
-            std::rethrow_exception(failures[k]);
-        const size_t i = plan.toDecode[k];
-        knownHashes().add(digests[i].bytes, hashes[i].dhash);
+    Planner planner(path, fileSize, pictures.size());
+    for (size_t first = 0; first < pictures.size();) {
+        const size_t end = runEnd(pictures, first);
+        const std::span<const TIconImage* const> run(pictures.data() + first, end - first);
+        std::vector<Digest> digests(run.size());
+        const std::vector<std::optional<QByteArray>> bytes = bytesOf(run, digests);
+        digests = digestsOf(bytes, std::move(digests));
+        const std::vector<size_t> toDecode = planner.plan(run, first, digests, hashes, problems);
+        decodeRun(run, first, toDecode, bytes, digests, hashes);
+        first = end;
     }
     for (size_t i = 0; i < pictures.size(); ++i) {
-        if (plan.copyOf[i] < 0)
+        if (planner.copyOf[i] < 0)
             continue;
-        const PictureHashes& original = hashes[size_t(plan.copyOf[i])];
+        const PictureHashes& original = hashes[size_t(planner.copyOf[i])];
         hashes[i].decoded = original.decoded;
         hashes[i].dhash = original.dhash;
     }
