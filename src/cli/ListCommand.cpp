@@ -1,6 +1,7 @@
 #include "Batch.h"
 #include "Commands.h"
 #include "Console.h"
+#include "FileRecord.h"
 #include "IconSource.h"
 #include "ImpossibleValues.h"
 #include "InputList.h"
@@ -19,80 +20,9 @@ namespace emblo {
 
 namespace {
 
-    QJsonObject imageJson(const TIconImage& image)
-    {
-        const PictureFacts facts = pictureFacts(image);
-        QJsonObject json {
-            { QStringLiteral("width"), facts.width },
-            { QStringLiteral("height"), facts.height },
-            { QStringLiteral("bits"), facts.bits },
-            { QStringLiteral("stored_bits"), image.Info().BitCount },
-            { QStringLiteral("colors"), facts.colors },
-            { QStringLiteral("bytes"), qint64(image.Info().BytesInRes) },
-            { QStringLiteral("png"), facts.png },
-        };
-        const ImpossibleValues impossible = impossibleValues(facts, qint64(image.Info().BytesInRes));
-        if (impossible.any()) {
-            QJsonArray invalid;
-            if (impossible.size)
-                invalid.append(QStringLiteral("size"));
-            if (impossible.bits)
-                invalid.append(QStringLiteral("bits"));
-            json.insert(QStringLiteral("invalid"), invalid);
-        }
-        return json;
-    }
-
     QString marked(const QString& value, bool impossible)
     {
         return impossible ? value + QStringLiteral(" (invalid)") : value;
-    }
-
-    // An animated cursor's play order, each step by its index in "icons".
-    QJsonArray stepsJson(const IconFile& file)
-    {
-        QJsonArray steps;
-        for (const IconFile::Step& step : file.steps) {
-            QJsonObject json { { QStringLiteral("icon"),
-                step.icon ? QJsonValue(qint64(*step.icon)) : QJsonValue() } };
-            if (step.jiffies)
-                json.insert(QStringLiteral("jiffies"), qint64(*step.jiffies));
-            steps.append(json);
-        }
-        return steps;
-    }
-
-    QJsonObject fileJson(const IconFile& file)
-    {
-        QJsonArray icons;
-        for (size_t k = 0; k < file.icons.size(); ++k) {
-            const NamedIcon& named = file.icons[k];
-            QJsonArray images;
-            const TIconImageList& list = named.icon->Images();
-            const bool cursor = file.isCursor(k);
-            for (uint16_t i = 0; i < list.Count(); ++i) {
-                QJsonObject image = imageJson(*list.Get(i));
-                if (cursor && i < file.hotspots[k].size()) {
-                    const QPoint hotspot = file.hotspots[k][i];
-                    image.insert(QStringLiteral("hotspot"), QJsonArray { hotspot.x(), hotspot.y() });
-                }
-                images.append(image);
-            }
-            QJsonObject icon { { QStringLiteral("name"), named.name },
-                { QStringLiteral("type"), cursor ? QStringLiteral("cursor") : QStringLiteral("icon") },
-                { QStringLiteral("images"), images } };
-            if (k < file.languages.size())
-                icon.insert(QStringLiteral("language"), qint64(file.languages[k]));
-            icons.append(icon);
-        }
-        QJsonObject json {
-            { QStringLiteral("file"), file.path },
-            { QStringLiteral("kind"), kindText(file.kind) },
-            { QStringLiteral("icons"), icons },
-        };
-        if (!file.steps.empty())
-            json.insert(QStringLiteral("steps"), stepsJson(file));
-        return json;
     }
 
     QString plural(qsizetype count, const char* one, const char* many)
@@ -135,19 +65,17 @@ namespace {
             if (format == ListFormat::Text)
                 listing.text = fileText(file);
             else if (format == ListFormat::Json)
-                listing.json = fileJson(file);
+                listing.json = QJsonDocument::fromJson(fileRecord(file, {})).object();
             else
-                listing.json = jsonLinesRecord(fileJson(file), file, hashes, listing.problems);
+                listing.line = jsonLinesRecord(file, hashes, listing.problems) + '\n';
         } catch (const std::exception& error) {
             listing.error = messageOf(error);
-            listing.json = format == ListFormat::JsonLines ? jsonLinesFailure(path, listing.error)
-                                                           : QJsonObject { { QStringLiteral("file"), path },
-                                                                 { QStringLiteral("error"), listing.error } };
+            if (format == ListFormat::JsonLines)
+                listing.line = jsonLinesFailure(path, listing.error) + '\n';
+            else if (format == ListFormat::Json)
+                listing.json
+                    = QJsonDocument::fromJson(failureRecord(path, listing.error, std::nullopt)).object();
         }
-        if (format == ListFormat::JsonLines)
-            listing.line
-                = QJsonDocument(std::exchange(listing.json, QJsonObject())).toJson(QJsonDocument::Compact)
-                + '\n';
         return listing;
     }
 
