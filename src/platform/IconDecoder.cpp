@@ -24,21 +24,48 @@ namespace {
         return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
     }
 
-    // Colour of one pixel of a colour row, as 0xAARRGGBB; palette pictures are opaque.
-    QRgb rowPixel(std::span<const std::byte> row, int x, uint16_t bitCount, const std::vector<QRgb>& palette)
+    // A palette picture's row: each index, leftmost pixel in the top bits, looked up.
+    template <int Bits>
+    void paletteRow(const uint8_t* bytes, QRgb* line, int width, const std::vector<QRgb>& palette)
     {
-        auto byteAt = [&](size_t i) { return std::to_integer<uint32_t>(row[i]); };
-        if (bitCount == 24)
-            return qRgb(int(byteAt(x * 3 + 2)), int(byteAt(x * 3 + 1)), int(byteAt(x * 3)));
-        if (bitCount == 32)
-            return qRgba(
-                int(byteAt(x * 4 + 2)), int(byteAt(x * 4 + 1)), int(byteAt(x * 4)), int(byteAt(x * 4 + 3)));
-        const int perByte = 8 / bitCount;
-        const uint32_t byte = byteAt(size_t(x / perByte));
-        const int shift = 8 - bitCount * (x % perByte + 1);
-        const uint32_t index = (byte >> shift) & ((1u << bitCount) - 1);
-        // An index beyond a short colour table shows black.
-        return index < palette.size() ? palette[index] : qRgb(0, 0, 0);
+        constexpr int perByte = 8 / Bits;
+        for (int x = 0; x < width; ++x) {
+            const int shift = 8 - Bits * (x % perByte + 1);
+            const uint32_t index = (uint32_t(bytes[x / perByte]) >> shift) & ((1u << Bits) - 1);
+            // An index beyond a short colour table shows black.
+            line[x] = index < palette.size() ? palette[index] : qRgb(0, 0, 0);
+        }
+    }
+
+    // One colour row as 0xAARRGGBB, palette pictures opaque; whether any alpha byte is
+    // set. A loop for each depth: a test of the depth for every pixel was most of the
+    // decoding of small pictures.
+    bool convertRow(std::span<const std::byte> row, QRgb* line, int width, uint16_t bitCount,
+        const std::vector<QRgb>& palette)
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(row.data());
+        uint32_t alpha = 0;
+        switch (bitCount) {
+        case 32:
+            for (int x = 0; x < width; ++x, bytes += 4) {
+                line[x] = qRgba(bytes[2], bytes[1], bytes[0], bytes[3]);
+                alpha |= bytes[3];
+            }
+            break;
+        case 24:
+            for (int x = 0; x < width; ++x, bytes += 3)
+                line[x] = qRgb(bytes[2], bytes[1], bytes[0]);
+            break;
+        case 8:
+            paletteRow<8>(bytes, line, width, palette);
+            break;
+        case 4:
+            paletteRow<4>(bytes, line, width, palette);
+            break;
+        default:
+            paletteRow<1>(bytes, line, width, palette);
+        }
+        return alpha != 0;
     }
 
 } // namespace
@@ -88,11 +115,9 @@ IconHandle IconDecoder::fromDib(std::span<const std::byte> bytes)
     for (int fileRow = 0; fileRow < height; ++fileRow) {
         const int y = height - 1 - fileRow; // rows are stored bottom line first
         const auto row = colorRows.subspan(size_t(fileRow * colorRow), size_t(colorRow));
-        auto* line = reinterpret_cast<QRgb*>(colors.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            line[x] = rowPixel(row, x, h->bitCount, palette);
-            anyAlpha = anyAlpha || qAlpha(line[x]) != 0;
-        }
+        const bool rowAlpha
+            = convertRow(row, reinterpret_cast<QRgb*>(colors.scanLine(y)), width, h->bitCount, palette);
+        anyAlpha = anyAlpha || rowAlpha;
         // Mask rows and Format_Mono share their layout: leftmost pixel in the top bit.
         const auto bits = maskRows.subspan(size_t(fileRow * maskRow), size_t((width + 7) / 8));
         std::copy(bits.begin(), bits.end(), reinterpret_cast<std::byte*>(mask.scanLine(y)));
@@ -152,8 +177,8 @@ IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
             const int end = std::min(x + 8, width);
             uint32_t bits = 0;
             for (int k = x; k < end; ++k)
-                bits |= (qAlpha(line[k]) == 0 ? 0x80u : 0u) >> (k - x);
-            maskLine[x / 8] = uchar(bits);
+                bits = bits << 1 | (qAlpha(line[k]) == 0 ? 1u : 0u);
+            maskLine[x / 8] = uchar(bits << (8 - (end - x)));
         }
     }
     handle.alphaBlended_ = true;
