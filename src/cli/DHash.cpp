@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -161,6 +162,28 @@ namespace {
         uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
     };
 
+#if defined(__SSE2__)
+    // lumaOf of four pixels at once, in the same integers: green's weight, too large for
+    // 16 bits, is taken as (weight - 2^16) and the green byte shifted up 16 added again.
+    void lumaOfFour(const QRgb* pixels, uint8_t* out)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        // Per pixel, low to high: blue, green, red, alpha.
+        const __m128i weights = _mm_setr_epi16(7471, 38470 - 65536, 19595, 0, 7471, 38470 - 65536, 19595, 0);
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+        const __m128 low = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(four, zero), weights));
+        const __m128 high = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(four, zero), weights));
+        __m128i sums = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
+            _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))));
+        const __m128i green = _mm_and_si128(_mm_srli_epi32(four, 8), _mm_set1_epi32(0xFF));
+        sums = _mm_add_epi32(sums, _mm_add_epi32(_mm_slli_epi32(green, 16), _mm_set1_epi32(0x8000)));
+        const __m128i grey = _mm_srli_epi32(sums, 16);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(grey, zero), zero);
+        const uint32_t packed = uint32_t(_mm_cvtsi128_si32(bytes));
+        std::memcpy(out, &packed, 4);
+    }
+#endif
+
     Grey greyOf(const QImage& picture)
     {
         const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
@@ -170,7 +193,12 @@ namespace {
         uint8_t* out = grey.pixels.data();
         for (int y = 0; y < height; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            for (int x = 0; x < width; ++x)
+            int x = 0;
+#if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            for (; x + 4 <= width; x += 4, out += 4)
+                lumaOfFour(line + x, out);
+#endif
+            for (; x < width; ++x)
                 *out++ = lumaOf(line[x]);
         }
         return grey;
