@@ -150,8 +150,9 @@ IconFile readIconFile(const QString& path)
 {
     const std::shared_ptr<const ByteSource> source = openInputFile(path);
     IconFile file;
-    const IcoDirectory header = headerOf(*source);
     const OpenedModule module = openModule(path, source);
+    // Read only when the file is no module: most files listed in bulk are.
+    const IcoDirectory header = module.pe || module.ne ? IcoDirectory() : headerOf(*source);
     if (module.pe)
         file = read32Bit(path, *module.pe);
     else if (module.ne)
