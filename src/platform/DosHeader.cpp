@@ -3,6 +3,8 @@
 #include "ByteReader.h"
 #include "ByteSource.h"
 
+#include <algorithm>
+
 namespace emblo {
 
 namespace {
@@ -11,6 +13,9 @@ namespace {
     constexpr uint16_t kPe = 0x4550;
     constexpr uint16_t kNe = 0x454E;
     constexpr uint64_t kNewHeaderField = 0x3C;
+    // What the module readers read first at the new header: a PE file's signature, COFF
+    // header and optional header's magic; an NE file's header is longer and read apart.
+    constexpr uint64_t kNewHeaderStart = 4 + 20 + 2;
 
 } // namespace
 
@@ -19,7 +24,7 @@ DosHeader readDosHeader(const ByteSource& source)
     DosHeader header;
     // The DOS header and, in nearly every module, the signature after it lie within the
     // first 512 bytes, which are headers in any file aligned as modules are: one read.
-    ByteReader in(source, 512);
+    ByteReader in(source, DosHeader::kStartSize);
     const uint16_t mz = in.u16();
     if (in.ok() && mz != kMz)
         return header;
@@ -38,6 +43,10 @@ DosHeader readDosHeader(const ByteSource& source)
     header.kind = signature == kPe ? DosHeader::Kind::Pe
         : signature == kNe         ? DosHeader::Kind::Ne
                                    : DosHeader::Kind::Other;
+    if (header.isModule() && uint64_t(header.newHeaderOffset) + kNewHeaderStart <= DosHeader::kStartSize) {
+        in.seek(0); // still in the bytes the first read took
+        header.start = in.copy(std::min(in.size(), DosHeader::kStartSize));
+    }
     return header;
 }
 

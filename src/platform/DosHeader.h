@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -24,6 +25,11 @@ struct DosHeader {
     bool hasNewHeaderOffset = false; // the file holds the field
     // Where the file ended, for a header cut short: "unexpected end of data at ...".
     QString error;
+    // The file's first bytes as the read of the header took them (at most kStartSize),
+    // when they hold the new header's start too: its reader need not read it again.
+    QByteArray start;
+
+    static constexpr uint64_t kStartSize = 512;
 
     static constexpr uint64_t Size = 0x40;
     bool isModule() const { return kind == Kind::Pe || kind == Kind::Ne; }

@@ -69,7 +69,9 @@ PeImage PeImage::read(const ByteSource& source, const DosHeader& dos)
     if (!dos.hasNewHeaderOffset)
         fail(pastTheEnd("DOS header", 0, fileSize));
     const uint64_t peAt = dos.newHeaderOffset;
-    const QByteArray fileHeader = source.read(peAt, kFileHeaderSize).value_or(QByteArray());
+    const QByteArray fileHeader = peAt + kFileHeaderSize <= uint64_t(dos.start.size())
+        ? dos.start.mid(qsizetype(peAt), qsizetype(kFileHeaderSize))
+        : source.read(peAt, kFileHeaderSize).value_or(QByteArray());
     if (fileHeader.isEmpty())
         fail(pastTheEnd("PE header", peAt, fileSize));
     ByteReader in(fileHeader);
@@ -140,6 +142,15 @@ std::optional<uint64_t> PeImage::offsetIn(uint64_t rva, uint64_t size, bool asSt
 std::optional<uint64_t> PeImage::fileOffset(uint64_t rva, uint64_t size) const
 {
     return offsetIn(rva, size, false);
+}
+
+uint64_t PeImage::heldFrom(uint64_t rva) const
+{
+    for (const Section& section : sections_)
+        if (rva >= section.virtualAddress && section.rawOffset < fileSize_
+            && rva - section.virtualAddress < section.rawSize)
+            return section.rawSize - (rva - section.virtualAddress);
+    return 0;
 }
 
 std::optional<uint64_t> PeImage::offsetBeyondEnd(uint64_t rva, uint64_t size) const
