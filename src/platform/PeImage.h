@@ -33,6 +33,9 @@ public:
     // The file offset of [rva, rva + size) when a section's bytes, as its header states
     // them, hold all of it but the file now ends before: the file was cut short there.
     std::optional<uint64_t> offsetBeyondEnd(uint64_t rva, uint64_t size) const;
+    // How many bytes from rva on the first section that holds it has in the file; 0
+    // when none does.
+    uint64_t heldFrom(uint64_t rva) const;
     uint64_t fileSize() const { return fileSize_; }
 
 private:

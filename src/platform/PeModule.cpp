@@ -48,6 +48,9 @@ namespace {
         {
             constexpr uint32_t root = 0;
             std::map<quint16, std::vector<PeModule::Resource>> resources;
+            // A small tree (a version resource and a manifest, as most modules have) lies
+            // whole in the bytes after its root, and larger ones start with the types.
+            readSpan(root, std::min(kRootSpan, image_.heldFrom(image_.resourceRva())));
             const std::vector<DirectoryEntry> types = directory(root);
             prefetchTypeDirectories(types);
             for (const DirectoryEntry& type : types) {
@@ -251,7 +254,7 @@ namespace {
         // a few: a hostile tree of scattered pairs must not make every lookup slow.
         void readSpan(uint64_t offset, uint64_t size)
         {
-            if (spans_.size() >= kMostSpans || !spend(size))
+            if (size == 0 || spans_.size() >= kMostSpans || isPrefetched(offset, size) || !spend(size))
                 return;
             const auto fileOffset = image_.fileOffset(uint64_t(image_.resourceRva()) + offset, size);
             if (!fileOffset)
@@ -275,6 +278,7 @@ namespace {
             return fileOffset && fromSpans(*fileOffset, size);
         }
 
+        static constexpr uint64_t kRootSpan = 256;
         static constexpr uint64_t kLargestGap = 1024;
         static constexpr uint64_t kLargestSpan = 65536;
         static constexpr size_t kMostSpans = 64;

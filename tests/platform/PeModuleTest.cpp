@@ -222,6 +222,8 @@ namespace {
             uint64_t mostReads; // 0: as many as there are structures
         };
         const Case cases[] = {
+            // The headers in two reads and the tree whole after its root in one.
+            { "a small tree", 2, 1, 0, 3 },
             { "one language each", 300, 1, 0, 16 },
             { "many languages each", 120, 30, 0, 16 },
             { "directories far apart", 40, 1, 4096, 0 },
