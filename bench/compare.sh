@@ -147,16 +147,16 @@ for family in BM_LibraryFirstFrame BM_LibraryShowFromMemory BM_LibraryScrollPage
 done
 csv="$work/BM_LibraryFirstFrame.csv"
 small=$(bench_value "$csv" "BM_LibraryFirstFrame/100" real_time)
-large=$(bench_value "$csv" "BM_LibraryFirstFrame/32000" real_time)
-add_result "4. first frame, 32000 vs 100 icons" "LoadFromFile to painted list" "$(ratio "$large" "$small")" 3
+large=$(bench_value "$csv" "BM_LibraryFirstFrame/2727" real_time)
+add_result "4. first frame, 2727 vs 100 icons" "LoadFromFile to painted list" "$(ratio "$large" "$small")" 3
 csv="$work/BM_LibraryShowFromMemory.csv"
 small=$(bench_value "$csv" "BM_LibraryShowFromMemory/100" real_time)
 large=$(bench_value "$csv" "BM_LibraryShowFromMemory/32767" real_time)
 add_result "4. window only, 32767 vs 100 icons" "list and paint a library in memory" "$(ratio "$large" "$small")" 3
 csv="$work/BM_LibraryScrollPage.csv"
-beyond=$(bench_value "$csv" "BM_LibraryScrollPage/32000" decodes_beyond_new_rows)
-per_page=$(bench_value "$csv" "BM_LibraryScrollPage/32000" decoded_per_page)
-new_rows=$(bench_value "$csv" "BM_LibraryScrollPage/32000" new_rows_per_page)
+beyond=$(bench_value "$csv" "BM_LibraryScrollPage/2727" decodes_beyond_new_rows)
+per_page=$(bench_value "$csv" "BM_LibraryScrollPage/2727" decoded_per_page)
+new_rows=$(bench_value "$csv" "BM_LibraryScrollPage/2727" new_rows_per_page)
 results+=("$(printf '%-34s %s decodes per page for %s new rows; %s decodes beyond them (goal 0): %s' \
   "4. scroll a page" "$per_page" "$new_rows" "$beyond" \
   "$(awk -v b="$beyond" 'BEGIN { print (b != "" && b + 0 == 0 ? "met" : "NOT met") }')")")

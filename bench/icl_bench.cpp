@@ -45,11 +45,11 @@ namespace {
         state.counters["icons"] = library.Icons.Count();
     }
 
-    // 16383 icons with two pictures (the most two-picture icons within the 32767-picture
-    // limit), and 32000 with one (32767 one-picture icons pass the 16-bit offsets).
+    // The largest libraries the writer makes (5454 icons and pictures together): 1818
+    // icons with two pictures and 2727 with one.
     void libraries(benchmark::internal::Benchmark* bench)
     {
-        bench->Args({ 16383, 16, 32 })->Args({ 32000, 16, 0 })->Unit(benchmark::kMillisecond);
+        bench->Args({ 1818, 16, 32 })->Args({ 2727, 16, 0 })->Unit(benchmark::kMillisecond);
     }
     BENCHMARK(BM_IclWrite)->Apply(libraries);
     BENCHMARK(BM_IclRead)->Apply(libraries);

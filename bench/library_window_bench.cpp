@@ -1,10 +1,10 @@
-// The library window with libraries of 100 and 32000 icons: the time from LoadFromFile to
-// the first painted frame, and what a page of scrolling costs and decodes.
+// The library window with libraries of 100 icons and of as many as an .icl file holds: the
+// time from LoadFromFile to the first painted frame, and what a page of scrolling costs
+// and decodes.
 //
-// An .icl file cannot hold 32767 icons with a picture each: its offsets count 16-bit units
-// of the alignment, and 65534 resources plus the tables pass 65535 units at every
-// alignment. 32000 icons with one 32x32 picture fit (67 MB, 1 KiB units). The window's own
-// share at exactly 32767 icons is measured from a library made in memory.
+// An .icl file holds at most 5454 icons and pictures together (its names table must lie
+// within 16-bit offsets), so 2727 icons of one 32x32 picture each. The window's own share
+// at 32767 icons is measured from a library made in memory.
 #include "bench_support.h"
 #include "icons/AdvancedIcon.h"
 #include "library/IconLibrary.h"
@@ -19,6 +19,8 @@
 namespace emblo {
 
 namespace {
+
+    constexpr int kLargestFile = 2727;
 
     // A library of `icons` icons with one 32x32 picture each, written once per run.
     QString libraryFile(int icons)
@@ -80,7 +82,7 @@ namespace {
         state.counters["decoded"] = decodedIcons(window.Library());
         showOwnIcons(window);
     }
-    BENCHMARK(BM_LibraryFirstFrame)->Arg(100)->Arg(32000)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_LibraryFirstFrame)->Arg(100)->Arg(kLargestFile)->Unit(benchmark::kMillisecond);
 
     // The window's part alone: a library already in memory is listed and painted.
     void BM_LibraryShowFromMemory(benchmark::State& state)
@@ -139,7 +141,7 @@ namespace {
         state.counters["decodes_beyond_new_rows"] = double(decoded - newlyVisible);
         showOwnIcons(window);
     }
-    BENCHMARK(BM_LibraryScrollPage)->Arg(32000)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(BM_LibraryScrollPage)->Arg(kLargestFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
