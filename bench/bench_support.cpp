@@ -2,6 +2,7 @@
 
 #include "editor/EmbloU.h"
 #include "libwindow/EmbloLibU.h"
+#include "platform/widgets/ScriptedDialogService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +26,16 @@ namespace {
             if (event->type() == QEvent::Paint)
                 ++count;
             return false;
+        }
+    };
+
+    // Each benchmark clears the drawing the one before left changed: the question that
+    // asks first is answered "discard", not left open waiting for a click.
+    class DiscardingDialogs : public ScriptedDialogService {
+    public:
+        Answer ask(QWidget*, const QString&, const QString&, QuestionKind) override
+        {
+            return Answer::Discard;
         }
     };
 
@@ -62,6 +73,7 @@ TEmbloF& BenchEditor()
 {
     Windows& made = windows();
     if (!made.editor) {
+        installDialogService(std::make_unique<DiscardingDialogs>());
         made.editor = std::make_unique<TEmbloF>();
         showAndPaint(*made.editor);
     }
