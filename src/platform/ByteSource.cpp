@@ -3,11 +3,15 @@
 #include "Exception.h"
 #include "PathCalls.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace emblo {
 
@@ -15,6 +19,22 @@ MemorySource::MemorySource(QByteArray bytes, QString name)
     : bytes_(std::move(bytes))
     , name_(std::move(name))
 {
+}
+
+bool ByteSource::readScattered(uint64_t offset, std::span<const std::span<char>> parts) const
+{
+    uint64_t count = 0;
+    for (const std::span<char> part : parts)
+        count += part.size();
+    const std::optional<QByteArray> bytes = read(offset, count);
+    if (!bytes)
+        return false;
+    const char* from = bytes->constData();
+    for (const std::span<char> part : parts) {
+        std::copy_n(from, part.size(), part.data());
+        from += part.size();
+    }
+    return true;
 }
 
 std::optional<QByteArray> MemorySource::read(uint64_t offset, uint64_t count) const
@@ -94,15 +114,20 @@ FileSource::~FileSource()
     ::close(descriptor_);
 }
 
+bool FileSource::startRead(uint64_t count) const
+{
+    const std::lock_guard lock(lock_);
+    if (changed_)
+        return false;
+    ++reads_.count;
+    reads_.bytes += count;
+    return true;
+}
+
 bool FileSource::readInto(char* into, uint64_t offset, uint64_t count) const
 {
-    {
-        const std::lock_guard lock(lock_);
-        if (changed_)
-            return false;
-        ++reads_.count;
-        reads_.bytes += count;
-    }
+    if (!startRead(count))
+        return false;
     while (count > 0) {
         const ssize_t got = ::pread(descriptor_, into, size_t(count), off_t(offset));
         if (got < 0 && errno == EINTR)
@@ -125,6 +150,39 @@ std::optional<QByteArray> FileSource::read(uint64_t offset, uint64_t count) cons
     if (!readInto(bytes.data(), offset, count) || !stillTheFileOpened())
         return std::nullopt;
     return bytes;
+}
+
+bool FileSource::readScattered(uint64_t offset, std::span<const std::span<char>> parts) const
+{
+    std::vector<iovec> vectors;
+    uint64_t count = 0;
+    for (const std::span<char> part : parts) {
+        if (!part.empty())
+            vectors.push_back({ part.data(), part.size() });
+        count += part.size();
+    }
+    if (!has(offset, count) || !startRead(count))
+        return false;
+    size_t first = 0;
+    while (first < vectors.size()) {
+        const int most = int(std::min<size_t>(vectors.size() - first, IOV_MAX));
+        const ssize_t got = ::preadv(descriptor_, vectors.data() + first, most, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false; // an error, or the file ends sooner than it did
+        offset += uint64_t(got);
+        // Past the parts filled, and into the one filled in part.
+        size_t filled = size_t(got);
+        while (first < vectors.size() && filled >= vectors[first].iov_len)
+            filled -= vectors[first++].iov_len;
+        if (filled > 0) {
+            vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + filled;
+            vectors[first].iov_len -= filled;
+        }
+    }
+    // Checked after the read, as read() checks.
+    return stillTheFileOpened();
 }
 
 FileSource::Reads FileSource::reads() const

@@ -24,6 +24,11 @@ public:
     // Exactly the bytes [offset, offset + count); nullopt when the range lies beyond
     // the source, or the file now ends before it (cut short since it was opened).
     virtual std::optional<QByteArray> read(uint64_t offset, uint64_t count) const = 0;
+    // The bytes [offset, offset + count) that read gives, count being the parts' sizes
+    // added up, laid into the parts one after another: many pictures lying together are
+    // read into their own buffers at once, no byte copied twice. False where read would
+    // give nullopt; the parts' bytes are then unspecified.
+    virtual bool readScattered(uint64_t offset, std::span<const std::span<char>> parts) const;
     // Every byte, for a source that holds them in memory, so a cursor reads them in
     // place; empty for one that reads them when asked.
     virtual std::span<const std::byte> inMemory() const { return {}; }
@@ -99,6 +104,7 @@ public:
 
     uint64_t size() const override { return size_; }
     std::optional<QByteArray> read(uint64_t offset, uint64_t count) const override;
+    bool readScattered(uint64_t offset, std::span<const std::span<char>> parts) const override;
     QString name() const override { return fileName_; }
 
     // What was read from the file so far: the reads and their bytes.
@@ -110,6 +116,8 @@ public:
 
 private:
     FileSource(int descriptor, const FileIdentity& identity, QString fileName);
+    // Counts the read; false once the file is known to have changed.
+    bool startRead(uint64_t count) const;
     bool readInto(char* into, uint64_t offset, uint64_t count) const;
     // Whether the file is still the one opened; once it is not, it never is again.
     bool stillTheFileOpened() const;

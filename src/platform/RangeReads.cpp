@@ -51,6 +51,51 @@ namespace {
         return groups;
     }
 
+    // Whether the group's ranges follow one another without overlapping, so that each can
+    // be read straight into its own bytes.
+    bool apart(std::span<const RangeRequest> ranges, const std::vector<size_t>& order, const Group& group)
+    {
+        for (size_t i = group.first + 1; i < group.last; ++i) {
+            const RangeRequest& before = ranges[order[i - 1]];
+            if (ranges[order[i]].offset < before.offset + before.count)
+                return false;
+        }
+        return true;
+    }
+
+    // One read of the group into each range's own bytes, the gaps between them into one
+    // buffer thrown away after.
+    void readApart(const ByteSource& source, std::span<const RangeRequest> ranges,
+        const std::vector<size_t>& order, const Group& group, std::vector<std::optional<QByteArray>>& results)
+    {
+        std::vector<QByteArray> bytes;
+        bytes.reserve(group.last - group.first);
+        uint64_t widestGap = 0;
+        for (size_t i = group.first; i < group.last; ++i) {
+            const RangeRequest& range = ranges[order[i]];
+            bytes.emplace_back(qsizetype(range.count), Qt::Uninitialized);
+            if (i > group.first) {
+                const RangeRequest& before = ranges[order[i - 1]];
+                widestGap = std::max(widestGap, range.offset - (before.offset + before.count));
+            }
+        }
+        std::vector<char> gap(static_cast<size_t>(widestGap));
+        std::vector<std::span<char>> parts;
+        for (size_t i = group.first; i < group.last; ++i) {
+            const RangeRequest& range = ranges[order[i]];
+            if (i > group.first) {
+                const RangeRequest& before = ranges[order[i - 1]];
+                parts.emplace_back(gap.data(), size_t(range.offset - (before.offset + before.count)));
+            }
+            QByteArray& into = bytes[i - group.first];
+            parts.emplace_back(into.data(), size_t(into.size()));
+        }
+        if (!source.readScattered(group.from, parts))
+            return; // every range of the group stays nullopt, as each read alone would be
+        for (size_t i = group.first; i < group.last; ++i)
+            results[order[i]] = std::move(bytes[i - group.first]);
+    }
+
 } // namespace
 
 std::vector<std::optional<QByteArray>> readRanges(
@@ -62,6 +107,10 @@ std::vector<std::optional<QByteArray>> readRanges(
         if (group.last - group.first == 1) {
             const size_t only = order[group.first];
             results[only] = source.read(ranges[only].offset, ranges[only].count);
+            continue;
+        }
+        if (apart(ranges, order, group)) {
+            readApart(source, ranges, order, group, results);
             continue;
         }
         const std::optional<QByteArray> bytes = source.read(group.from, group.to - group.from);

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace emblo {
@@ -114,6 +115,35 @@ namespace {
         ASSERT_TRUE(QFile(path).resize(4096));
         for (const auto& result : readRanges(*source, ranges))
             EXPECT_FALSE(result);
+    }
+
+    // Ranges of a file lying apart are read into their own bytes in one read, however
+    // many there are (more than one system call takes at once), the gaps left out.
+    TEST(RangeReads, ThousandsOfRangesOfAFileAreOneRead)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ranges.bin"));
+        const QByteArray bytes = countingBytes(2 * 1024 * 1024);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        std::vector<RangeRequest> ranges;
+        for (uint64_t at = 0, i = 0; i < 3000; ++i) {
+            const uint64_t count = 1 + i % 500;
+            ranges.push_back({ at, count });
+            at += count + i % 7; // adjacent, or a few bytes apart
+        }
+        std::reverse(ranges.begin(), ranges.end());
+        const std::shared_ptr<FileSource> source = FileSource::open(path);
+        ASSERT_TRUE(source);
+        const auto results = readRanges(*source, ranges, { .maxGap = 16, .maxSpan = uint64_t(bytes.size()) });
+        EXPECT_EQ(source->reads().count, 1u);
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            ASSERT_TRUE(results[i]) << i;
+            ASSERT_EQ(*results[i], bytes.mid(qsizetype(ranges[i].offset), qsizetype(ranges[i].count))) << i;
+        }
     }
 
 } // namespace
