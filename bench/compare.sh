@@ -251,7 +251,9 @@ side_by_side "$csv" wrestool "wrestool -l $every" \
 add_result "14. list --jsonl --hashes -j 2, every wine module" "emblo-lib / wrestool -l" \
   "$(ratio "$(mean_of "$csv" hashes)" "$(mean_of "$csv" wrestool)")" 0.4
 # 10 000 names: the modules over and over, as a list.
-for _ in $(seq 15); do printf '%s\n' "$modules"/*; done | head -10000 >"$work/list10k"
+# (Written whole first: with pipefail, head closing the pipe early would end the script.)
+for _ in $(seq 15); do printf '%s\n' "$modules"/*; done >"$work/list-over"
+head -10000 "$work/list-over" >"$work/list10k"
 for options in "--jsonl -j 2" "--jsonl --hashes -j 2"; do
   peak_kb=$(/usr/bin/time -f %M "$bin/emblo-lib" list $options --files-from "$work/list10k" 2>&1 >/dev/null | tail -1)
   add_result "14. peak memory, list $options of 10 000 files" "MiB / 64 MiB" "$(ratio "$peak_kb" $((64 * 1024)))" 1
