@@ -164,6 +164,10 @@ IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
     IconHandle handle;
     handle.colors_ = image.convertToFormat(QImage::Format_ARGB32);
     handle.mask_ = QImage(image.size(), QImage::Format_Mono);
+    // Either is null when there was no memory for it (a command under a limit): the
+    // picture does not decode now, rather than its rows being written through nothing.
+    if (handle.colors_.isNull() || handle.mask_.isNull())
+        return {};
     handle.mask_.setColorCount(2);
     handle.mask_.setColor(0, qRgb(0, 0, 0));
     handle.mask_.setColor(1, qRgb(255, 255, 255));
