@@ -55,8 +55,10 @@ namespace {
     // typed, so one try is not enough.
     class TypeIntoFileDialog : public QObject {
     public:
-        explicit TypeIntoFileDialog(QString name)
+        // Tries 20 ms apart: a dialog expected to refuse is watched for `tries` of them.
+        TypeIntoFileDialog(QString name, int tries)
             : name_(std::move(name))
+            , most_(tries)
         {
             timer_.setInterval(20);
             connect(&timer_, &QTimer::timeout, this, [this] { step(); });
@@ -72,7 +74,7 @@ namespace {
                 refused_ = true;
                 QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
             } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                if (refused_ || tries_ >= kTries) {
+                if (refused_ || tries_ >= most_) {
                     QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
                     return;
                 }
@@ -82,9 +84,8 @@ namespace {
             }
         }
 
-        static constexpr int kTries = 100; // two seconds of tries; an idle machine needs one
-
         QString name_;
+        int most_;
         QTimer timer_;
         bool refused_ = false;
         int tries_ = 0;
@@ -100,7 +101,9 @@ namespace {
             options.filter = QStringLiteral("Icons|*.ico");
             options.initialDir = dir.path();
             options.mustExist = mustExist;
-            TypeIntoFileDialog user(missing);
+            // Two seconds of refusals are taken as the dialog's answer; an acceptance may
+            // take longer on a machine busy with other tests (an idle one needs one try).
+            TypeIntoFileDialog user(missing, mustExist ? 100 : 1000);
             const std::optional<QString> chosen = service.openFileName(nullptr, options);
             EXPECT_EQ(chosen, mustExist ? std::nullopt : std::optional(missing)) << mustExist;
         }
