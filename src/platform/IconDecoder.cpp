@@ -4,10 +4,8 @@
 #include "ByteReader.h"
 #include "IconHandle.h"
 #include "PictureHeader.h"
-#include "PngChunks.h"
+#include "PngDecoder.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <algorithm>
 #include <vector>
 
@@ -143,30 +141,22 @@ QSize IconHandle::claimedSize(std::span<const std::byte> bytes)
 
 IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
 {
-    // The size is checked in the header before Qt allocates anything for the picture.
+    // The size is checked in the header before anything is allocated for the picture.
     const std::optional<PictureHeader> h = readPictureHeader(bytes, kDecodable);
     if (!h)
         return {};
-    const PngForDecoding picture = pngForDecoding(bytes);
-    if (picture.status != PngForDecoding::Status::Ready)
-        return {};
     const int width = h->width;
     const int height = int(h->height);
-
-    QBuffer buffer;
-    buffer.setData(picture.bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    QImage image = reader.read();
-    if (image.isNull() || image.width() != width || image.height() != height)
+    QImage image = decodePng(pngParts(bytes));
+    if (image.isNull())
         return {};
 
     IconHandle handle;
-    handle.colors_ = image.convertToFormat(QImage::Format_ARGB32);
-    handle.mask_ = QImage(image.size(), QImage::Format_Mono);
-    // Either is null when there was no memory for it (a command under a limit): the
-    // picture does not decode now, rather than its rows being written through nothing.
-    if (handle.colors_.isNull() || handle.mask_.isNull())
+    handle.colors_ = std::move(image);
+    handle.mask_ = QImage(width, height, QImage::Format_Mono);
+    // Null when there was no memory for it (a command under a limit): the picture does
+    // not decode now, rather than its rows being written through nothing.
+    if (handle.mask_.isNull())
         return {};
     handle.mask_.setColorCount(2);
     handle.mask_.setColor(0, qRgb(0, 0, 0));

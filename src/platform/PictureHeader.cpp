@@ -154,8 +154,10 @@ PngHeader readPngHeader(std::span<const std::byte> bytes)
         h.status = PngHeader::Status::NotIhdr;
     else
         h.status = PngHeader::Status::Read;
-    in.skip(2); // compression and filter method
-    h.interlaced = in.u8() == 1 && in.ok();
+    h.compressionMethod = in.u8();
+    h.filterMethod = in.u8();
+    h.interlaceMethod = in.u8();
+    h.interlaced = h.interlaceMethod == 1 && in.ok();
     return h;
 }
 

@@ -81,6 +81,11 @@ struct PngHeader {
     uint8_t bitDepth = 0; // bits per sample
     uint8_t colorType = 0;
     bool interlaced = false; // Adam7
+    // The three method fields as they stand: PNG defines 0 for the first two, 0 and 1
+    // (Adam7) for the last.
+    uint8_t compressionMethod = 0;
+    uint8_t filterMethod = 0;
+    uint8_t interlaceMethod = 0;
 
     // The bytes the picture's rows take once inflated, each row with its filter byte;
     // 0 for a colour type PNG does not have.

@@ -1,9 +1,9 @@
 #include "PngChunks.h"
 
 #include "ByteReader.h"
-#include "PictureHeader.h"
 
-#include <algorithm>
+#include <libdeflate.h>
+
 #include <cstdint>
 #include <functional>
 
@@ -14,24 +14,29 @@ namespace {
     constexpr uint64_t kSignatureSize = 8;
     constexpr uint64_t kChunkHeaderSize = 8;
     constexpr uint64_t kChecksumSize = 4;
-    constexpr uint32_t kIend = 0x49454E44u;
+    constexpr uint32_t kIhdr = 0x49484452u;
+    constexpr uint32_t kPlte = 0x504C5445u;
+    constexpr uint32_t kTrns = 0x74524E53u;
     constexpr uint32_t kIdat = 0x49444154u;
+    constexpr uint32_t kIend = 0x49454E44u;
     // Chunk lengths above 2^31 - 1 are invalid in any PNG.
     constexpr uint32_t kMaxChunkLength = 0x7FFFFFFFu;
 
-    // The chunks a picture is made of: IHDR, PLTE, tRNS, IDAT, IEND, and gAMA, cHRM and
-    // sRGB, whose few bytes are read as they stand.
-    constexpr uint32_t kPictureChunks[] = { 0x49484452u, 0x504C5445u, 0x74524E53u, kIdat, kIend, 0x67414D41u,
-        0x6348524Du, 0x73524742u };
+    struct Chunk {
+        uint32_t type = 0;
+        std::span<const std::byte> typeAndData; // what the checksum covers
+        std::span<const std::byte> data;
+        uint32_t checksum = 0;
 
-    bool isPictureChunk(uint32_t type)
-    {
-        return std::find(std::begin(kPictureChunks), std::end(kPictureChunks), type) != std::end(kPictureChunks);
-    }
+        bool intact() const
+        {
+            return libdeflate_crc32(0, typeAndData.data(), typeAndData.size()) == checksum;
+        }
+    };
 
-    // Calls the visitor with each chunk's type, its start (at its length field) and its
-    // whole size; true when every chunk fits and IEND is reached.
-    bool walkChunks(std::span<const std::byte> bytes, const std::function<void(uint32_t, uint64_t, uint64_t)>& visit)
+    // Calls the visitor with each chunk, IEND last; true when every chunk fits and IEND
+    // is reached.
+    bool walkChunks(std::span<const std::byte> bytes, const std::function<void(const Chunk&)>& visit)
     {
         ByteReader in(bytes);
         in.seek(kSignatureSize);
@@ -41,8 +46,10 @@ namespace {
             const uint32_t type = in.u32be();
             if (!in.ok() || length > kMaxChunkLength || uint64_t(length) + kChecksumSize > in.remaining())
                 return false;
-            in.skip(uint64_t(length) + kChecksumSize);
-            visit(type, start, kChunkHeaderSize + length + kChecksumSize);
+            in.skip(length);
+            const uint32_t checksum = in.u32be();
+            const auto typeAndData = bytes.subspan(size_t(start + 4), size_t(4 + length));
+            visit({ type, typeAndData, typeAndData.subspan(4), checksum });
             if (type == kIend)
                 return in.ok();
         }
@@ -58,33 +65,80 @@ namespace {
         return rawBytes + rawBytes / 8 + 32 * uint64_t(header.height) + 4096;
     }
 
+    // Takes the chunks of the pixels into `parts` as the walk meets them.
+    class PartsCollector {
+    public:
+        explicit PartsCollector(PngParts& parts)
+            : parts_(parts)
+            , allowedImageData_(mostImageData(parts.header))
+        {
+        }
+
+        void take(const Chunk& chunk)
+        {
+            const bool critical = chunk.type == kIhdr || chunk.type == kPlte || chunk.type == kIdat;
+            damaged_ = damaged_ || (critical && !chunk.intact());
+            if (chunk.type == kIdat) {
+                takeImageData(chunk);
+                return;
+            }
+            if (phase_ == Phase::InImageData)
+                phase_ = Phase::AfterImageData;
+            if (phase_ != Phase::BeforeImageData)
+                return;
+            if (chunk.type == kPlte)
+                parts_.palette = chunk.data;
+            else if (chunk.type == kTrns && chunk.intact())
+                parts_.transparency = chunk.data;
+        }
+
+        PngParts::Status status() const
+        {
+            if (imageDataSize_ > allowedImageData_)
+                return PngParts::Status::TooMuchImageData;
+            return damaged_ ? PngParts::Status::Damaged : PngParts::Status::Ready;
+        }
+
+    private:
+        void takeImageData(const Chunk& chunk)
+        {
+            if (phase_ == Phase::AfterImageData)
+                return; // a second run of image data is no part of the picture
+            phase_ = Phase::InImageData;
+            imageDataSize_ += chunk.data.size();
+            if (imageDataSize_ <= allowedImageData_ && !chunk.data.empty())
+                parts_.imageData.push_back(chunk.data);
+        }
+
+        PngParts& parts_;
+        const uint64_t allowedImageData_;
+        uint64_t imageDataSize_ = 0;
+        enum class Phase { BeforeImageData, InImageData, AfterImageData } phase_ = Phase::BeforeImageData;
+        bool damaged_ = false;
+    };
+
 } // namespace
 
 bool pngChunksFit(std::span<const std::byte> bytes)
 {
-    return walkChunks(bytes, [](uint32_t, uint64_t, uint64_t) { });
+    return walkChunks(bytes, [](const Chunk&) {});
 }
 
-PngForDecoding pngForDecoding(std::span<const std::byte> bytes)
+PngParts pngParts(std::span<const std::byte> bytes)
 {
-    const PngHeader header = readPngHeader(bytes);
-    if (header.status != PngHeader::Status::Read)
-        return {};
-    const uint64_t allowedImageData = mostImageData(header);
-    QByteArray kept(reinterpret_cast<const char*>(bytes.data()), qsizetype(kSignatureSize));
-    uint64_t imageData = 0;
-    const bool fit = walkChunks(bytes, [&](uint32_t type, uint64_t start, uint64_t size) {
-        if (!isPictureChunk(type) || imageData > allowedImageData)
-            return;
-        if (type == kIdat)
-            imageData += size - kChunkHeaderSize - kChecksumSize;
-        kept.append(reinterpret_cast<const char*>(bytes.data() + start), qsizetype(size));
-    });
+    PngParts parts;
+    parts.header = readPngHeader(bytes);
+    if (parts.header.status != PngHeader::Status::Read)
+        return parts;
+    PartsCollector collector(parts);
+    const bool fit = walkChunks(bytes, [&](const Chunk& chunk) { collector.take(chunk); });
+    PngParts failed;
+    failed.header = parts.header;
     if (!fit)
-        return {};
-    if (imageData > allowedImageData)
-        return { PngForDecoding::Status::TooMuchImageData, {} };
-    return { PngForDecoding::Status::Ready, std::move(kept) };
+        return failed;
+    parts.status = collector.status();
+    failed.status = parts.status;
+    return parts.status == PngParts::Status::Ready ? parts : failed;
 }
 
 } // namespace emblo

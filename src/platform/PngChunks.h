@@ -1,33 +1,41 @@
 #pragma once
 
-#include <QByteArray>
+#include "PictureHeader.h"
+
 #include <cstddef>
 #include <span>
+#include <vector>
 
 namespace emblo {
 
-// Walks a PNG's chunks from the signature to IEND without decoding anything. The
-// decoder trusts each chunk's length field and allocates what it claims before
-// reading, so a 100-byte picture saying 2 GiB would cost 2 GiB; a picture passes
-// only when every chunk, with its type and checksum, lies within the bytes given
-// and IEND is reached. Bytes after IEND are ignored, as decoders ignore them.
+// Walks a PNG's chunks from the signature to IEND without decoding anything. A chunk's
+// length field is trusted by nothing until it is known to lie within the bytes: a
+// picture passes only when every chunk, with its type and checksum, lies within the
+// bytes given and IEND is reached. Bytes after IEND are ignored, as decoders ignore them.
 bool pngChunksFit(std::span<const std::byte> bytes);
 
-// What the decoder is handed of a PNG: the signature and only the chunks a picture is
-// made of (IHDR, PLTE, tRNS, IDAT, IEND, and the small fixed-size colour chunks). Text
-// and other compressed chunks are left out, since a few bytes of them can inflate to
-// gigabytes that no picture needs; image data larger than any encoder makes of the
-// rows the header promises is refused, since inflating it would go on long after the
-// picture is complete.
-struct PngForDecoding {
+// The chunks a PNG's pixels are made of, found and checked but not decoded. Other
+// chunks are passed over unread: text and profiles, whose few compressed bytes can
+// inflate to gigabytes, and the colour-space chunks, which change no pixel.
+struct PngParts {
     enum class Status {
         Ready,
         ChunksDoNotFit, // as pngChunksFit, or the first chunk is not IHDR
+        // More image data than any encoder makes of the rows the header promises:
+        // inflating it would go on long after the picture is complete.
         TooMuchImageData,
+        Damaged, // a checksum of IHDR, PLTE or the image data does not match
     };
     Status status = Status::ChunksDoNotFit;
-    QByteArray bytes;
+    PngHeader header;
+    // The entries of PLTE and tRNS as they stand, when they come before the image data
+    // (where they belong; decoders pass over them after it); empty when absent. A tRNS
+    // whose checksum does not match is passed over, as an ancillary chunk is.
+    std::span<const std::byte> palette;
+    std::span<const std::byte> transparency;
+    // The first run of IDAT chunks' contents, in order: one zlib stream together.
+    std::vector<std::span<const std::byte>> imageData;
 };
-PngForDecoding pngForDecoding(std::span<const std::byte> bytes);
+PngParts pngParts(std::span<const std::byte> bytes);
 
 } // namespace emblo

@@ -3,11 +3,10 @@
 #include "ByteReader.h"
 #include "Exception.h"
 #include "PictureHeader.h"
-#include "PngChunks.h"
+#include "PngDecoder.h"
 #include "Streams.h"
 
 #include <QBuffer>
-#include <QImageReader>
 
 namespace emblo {
 
@@ -61,22 +60,20 @@ QImage DecodePngPicture(const QByteArray& bytes, const QString& name)
     checkIhdr(header, name);
     // A chunk running past the end also stands for a length that lies: the decoder
     // would allocate what it claims.
-    const PngForDecoding picture = pngForDecoding(byteSpan(bytes));
-    if (picture.status == PngForDecoding::Status::ChunksDoNotFit)
-        throw Exception(QStringLiteral("%1 is cut short or damaged: its chunks run past the end of the file.").arg(name));
-    if (picture.status == PngForDecoding::Status::TooMuchImageData)
-        throw Exception(QStringLiteral("%1 is damaged: it holds more image data than its %2x%3 pixels can take.")
-                            .arg(name)
-                            .arg(header.width)
-                            .arg(header.height));
-    QBuffer buffer;
-    buffer.setData(picture.bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    const QImage decoded = reader.read();
-    if (decoded.isNull() || decoded.width() != int(header.width) || decoded.height() != int(header.height))
+    const PngParts parts = pngParts(byteSpan(bytes));
+    if (parts.status == PngParts::Status::ChunksDoNotFit)
+        throw Exception(
+            QStringLiteral("%1 is cut short or damaged: its chunks run past the end of the file.").arg(name));
+    if (parts.status == PngParts::Status::TooMuchImageData)
+        throw Exception(
+            QStringLiteral("%1 is damaged: it holds more image data than its %2x%3 pixels can take.")
+                .arg(name)
+                .arg(header.width)
+                .arg(header.height));
+    const QImage decoded = decodePng(parts);
+    if (decoded.isNull())
         throw Exception(QStringLiteral("%1 cannot be decoded: its picture data is damaged.").arg(name));
-    return decoded.convertToFormat(QImage::Format_ARGB32);
+    return decoded;
 }
 
 QImage LoadPngPicture(const QString& fileName)

@@ -1,8 +1,8 @@
+#include "platform/PngChunks.h"
+#include "TestSupport.h"
 #include "platform/IconHandle.h"
 #include "platform/PictureHeader.h"
-#include "platform/PngChunks.h"
 #include "platform/PngPicture.h"
-#include "TestSupport.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -66,25 +66,14 @@ namespace {
         return std::span(reinterpret_cast<const std::byte*>(bytes.constData()), size_t(bytes.size()));
     }
 
-    // The chunk types of a PNG, in order.
-    QList<QByteArray> chunkTypes(const QByteArray& png)
-    {
-        QList<QByteArray> types;
-        for (qsizetype at = 8; at + 8 <= png.size();) {
-            const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
-            types << png.mid(at + 4, 4);
-            at += 12 + qsizetype(length);
-        }
-        return types;
-    }
-
     // A real 16x16 RGBA picture with the chunk put in just before IEND.
     QByteArray pictureWith(const QByteArray& extra)
     {
         QImage image(16, 16, QImage::Format_ARGB32);
         image.fill(qRgba(10, 200, 30, 255));
         const QByteArray png = test::pngBytes(image);
-        return png.left(png.size() - kEnd.size()) + extra + png.right(kEnd.size()); // its own IEND, checksum and all
+        return png.left(png.size() - kEnd.size()) + extra
+            + png.right(kEnd.size()); // its own IEND, checksum and all
     }
 
     // zlib data of many zeros: a few kilobytes that inflate to the size given.
@@ -93,17 +82,17 @@ namespace {
         return qCompress(QByteArray(size, '\0'), 9).mid(4); // without Qt's length prefix
     }
 
-    TEST(PngChunks, TheDecoderIsHandedOnlyThePicturesChunks)
+    TEST(PngChunks, OnlyThePicturesChunksAreTaken)
     {
         const QByteArray bomb = chunk("zTXt", QByteArray("Comment\0\0", 9) + zlibOfZeros(8 << 20));
         const QByteArray iTxt = chunk("iTXt", QByteArray("Comment\0\1\0\0\0", 12) + zlibOfZeros(8 << 20));
-        const QByteArray png = pictureWith(bomb + iTxt + chunk("tEXt", "Title\0x") + chunk("iCCP", "p\0\0xx"));
-        const PngForDecoding picture = pngForDecoding(spanOf(png));
-        ASSERT_EQ(picture.status, PngForDecoding::Status::Ready);
-        for (const QByteArray& type : chunkTypes(picture.bytes))
-            EXPECT_TRUE(QList<QByteArray>({ "IHDR", "PLTE", "tRNS", "IDAT", "IEND", "gAMA", "cHRM", "sRGB" }).contains(type))
-                << type.toStdString();
-        EXPECT_EQ(chunkTypes(picture.bytes), chunkTypes(pngForDecoding(spanOf(pictureWith({}))).bytes));
+        const QByteArray png
+            = pictureWith(bomb + iTxt + chunk("tEXt", "Title\0x") + chunk("iCCP", "p\0\0xx"));
+        const PngParts parts = pngParts(spanOf(png));
+        ASSERT_EQ(parts.status, PngParts::Status::Ready);
+        EXPECT_EQ(parts.imageData.size(), pngParts(spanOf(pictureWith({}))).imageData.size());
+        EXPECT_TRUE(parts.palette.empty());
+        EXPECT_TRUE(parts.transparency.empty());
 
         EXPECT_FALSE(IconHandle::decode(png).isNull());
         EXPECT_EQ(DecodePngPicture(png, QStringLiteral("bomb.png")).pixel(3, 3), qRgba(10, 200, 30, 255));
@@ -113,7 +102,7 @@ namespace {
     {
         // 16x16 RGBA rows take 16 x (1 + 64) bytes; a megabyte of image data after them is no picture's.
         const QByteArray png = pictureWith(chunk("IDAT", QByteArray(1 << 20, '\0')));
-        EXPECT_EQ(pngForDecoding(spanOf(png)).status, PngForDecoding::Status::TooMuchImageData);
+        EXPECT_EQ(pngParts(spanOf(png)).status, PngParts::Status::TooMuchImageData);
         EXPECT_TRUE(IconHandle::decode(png).isNull());
         test::expectError([&] { (void)DecodePngPicture(png, QStringLiteral("big.png")); },
             QStringLiteral("big.png is damaged: it holds more image data than its 16x16 pixels can take."));
