@@ -19,6 +19,9 @@ namespace {
     constexpr uint32_t kTrns = 0x74524E53u;
     constexpr uint32_t kIdat = 0x49444154u;
     constexpr uint32_t kIend = 0x49454E44u;
+    constexpr uint32_t kGama = 0x67414D41u;
+    constexpr uint32_t kChrm = 0x6348524Du;
+    constexpr uint32_t kSrgb = 0x73524742u;
     // Chunk lengths above 2^31 - 1 are invalid in any PNG.
     constexpr uint32_t kMaxChunkLength = 0x7FFFFFFFu;
 
@@ -90,6 +93,12 @@ namespace {
                 parts_.palette = chunk.data;
             else if (chunk.type == kTrns && chunk.intact())
                 parts_.transparency = chunk.data;
+            else if (chunk.type == kGama)
+                takeSized(chunk, 4, parts_.gamma);
+            else if (chunk.type == kChrm)
+                takeSized(chunk, 32, parts_.chromaticities);
+            else if (chunk.type == kSrgb)
+                takeSized(chunk, 1, parts_.srgb);
         }
 
         PngParts::Status status() const
@@ -100,6 +109,12 @@ namespace {
         }
 
     private:
+        static void takeSized(const Chunk& chunk, size_t size, std::span<const std::byte>& into)
+        {
+            if (chunk.data.size() == size && chunk.intact())
+                into = chunk.data;
+        }
+
         void takeImageData(const Chunk& chunk)
         {
             if (phase_ == Phase::AfterImageData)

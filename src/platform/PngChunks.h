@@ -14,9 +14,9 @@ namespace emblo {
 // bytes given and IEND is reached. Bytes after IEND are ignored, as decoders ignore them.
 bool pngChunksFit(std::span<const std::byte> bytes);
 
-// The chunks a PNG's pixels are made of, found and checked but not decoded. Other
-// chunks are passed over unread: text and profiles, whose few compressed bytes can
-// inflate to gigabytes, and the colour-space chunks, which change no pixel.
+// The chunks a PNG's pixels are made of, and the small colour-space ones, found and
+// checked but not decoded. Other chunks are passed over unread: text and profiles,
+// whose few compressed bytes can inflate to gigabytes.
 struct PngParts {
     enum class Status {
         Ready,
@@ -33,6 +33,10 @@ struct PngParts {
     // whose checksum does not match is passed over, as an ancillary chunk is.
     std::span<const std::byte> palette;
     std::span<const std::byte> transparency;
+    // gAMA, cHRM and sRGB, taken the same way; empty when absent or of the wrong size.
+    std::span<const std::byte> gamma;
+    std::span<const std::byte> chromaticities;
+    std::span<const std::byte> srgb;
     // The first run of IDAT chunks' contents, in order: one zlib stream together.
     std::vector<std::span<const std::byte>> imageData;
 };

@@ -2,6 +2,8 @@
 
 #include "PngRows.h"
 
+#include <QColorSpace>
+#include <QtEndian>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -216,6 +218,29 @@ namespace {
         return s;
     }
 
+    double fixedPoint(std::span<const std::byte> bytes, size_t index)
+    {
+        return qFromBigEndian<uint32_t>(bytes.data() + 4 * index) / 100000.0;
+    }
+
+    // The colour space the chunks state, as Qt's reader makes it: sRGB's own, or the
+    // gamma with the chromaticities' primaries (sRGB's without them); none without gAMA.
+    // It changes no pixel, but travels with the picture into the PNG files written of it.
+    QColorSpace colorSpaceOf(const PngParts& parts)
+    {
+        if (!parts.srgb.empty())
+            return QColorSpace::SRgb;
+        if (parts.gamma.empty() || fixedPoint(parts.gamma, 0) <= 0)
+            return {};
+        const auto gamma = float(1.0 / fixedPoint(parts.gamma, 0));
+        const auto& c = parts.chromaticities;
+        if (c.empty())
+            return QColorSpace(QColorSpace::Primaries::SRgb, gamma);
+        const auto point = [&](size_t i) { return QPointF(fixedPoint(c, i), fixedPoint(c, i + 1)); };
+        return QColorSpace(
+            point(0), point(2), point(4), point(6), QColorSpace::TransferFunction::Gamma, gamma);
+    }
+
     // Unfilters the pass's rows in place and writes their pixels into the image.
     bool readPass(
         const Pass& pass, ImageDataRows& data, const PngSamples& samples, size_t bitsPerPixel, QImage& image)
@@ -275,9 +300,12 @@ QImage decodePng(const PngParts& parts)
     std::vector<std::byte> joined;
     const std::span<const std::byte> data = joinedImageData(parts, joined);
     using Way = ImageDataRows::Way;
-    if (h.rawImageBytes() <= ImageDataRows::kWholeAtOnce && readPasses(parts, data, Way::WholeAtOnce, image))
-        return image;
-    return readPasses(parts, data, Way::RowByRow, image) ? image : QImage();
+    if (!(h.rawImageBytes() <= ImageDataRows::kWholeAtOnce
+            && readPasses(parts, data, Way::WholeAtOnce, image))
+        && !readPasses(parts, data, Way::RowByRow, image))
+        return {};
+    image.setColorSpace(colorSpaceOf(parts));
+    return image;
 }
 
 } // namespace emblo

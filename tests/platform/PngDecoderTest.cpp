@@ -2,6 +2,7 @@
 #include "platform/IconHandle.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
@@ -163,8 +164,8 @@ namespace {
         return reader.read().convertToFormat(QImage::Format_ARGB32);
     }
 
-    // Ours and Qt's alike: both null, or the same size and every pixel's ARGB the same
-    // (colour under alpha 0 too: hashes read it).
+    // Ours and Qt's alike: both null, or the same size, colour space and every pixel's
+    // ARGB (colour under alpha 0 too: hashes read it).
     ::testing::AssertionResult decodesAsQtDoes(const QByteArray& png)
     {
         const QImage ours = decodePng(pngParts(spanOf(png)));
@@ -174,6 +175,9 @@ namespace {
                 << (ours.isNull() ? "only Qt decodes it" : "only we decode it");
         if (ours.size() != qt.size())
             return ::testing::AssertionFailure() << "sizes differ";
+        // The colour space changes no pixel but goes into the PNG files written of it.
+        if (ours.colorSpace() != qt.colorSpace())
+            return ::testing::AssertionFailure() << "colour spaces differ";
         for (int y = 0; y < qt.height(); ++y)
             for (int x = 0; x < qt.width(); ++x)
                 if (ours.pixel(x, y) != qt.pixel(x, y))
@@ -301,8 +305,11 @@ namespace {
         const QByteArray rgbRows = imageRows(rgbWithKeyOfWrongSize, random, [](QByteArray&, int) {});
         const QByteArray split = header(rgba) + chunk("IDAT", data.left(10)) + chunk("IDAT", {})
             + chunk("IDAT", data.mid(10, 20)) + chunk("IDAT", data.mid(30)) + chunk("IEND", {});
-        const QByteArray gamma
-            = pngOf(rgba, data, chunk("gAMA", be32(100000)) + chunk("sRGB", QByteArray(1, '\0')));
+        const QByteArray srgb = chunk("sRGB", QByteArray(1, '\0'));
+        QByteArray primaries;
+        for (const uint32_t v : { 31270, 32900, 70000, 30000, 20000, 70000, 15000, 6000 })
+            primaries += be32(v);
+        const QByteArray chromaticities = chunk("cHRM", primaries);
 
         const struct {
             const char* what;
@@ -310,7 +317,12 @@ namespace {
         } cases[] = {
             { "plain", pngOf(rgba, data) },
             { "image data in several chunks", split },
-            { "gamma and sRGB change no pixel", gamma },
+            { "sRGB", pngOf(rgba, data, srgb) },
+            { "sRGB before gAMA", pngOf(rgba, data, srgb + chunk("gAMA", be32(100000))) },
+            { "gAMA of 1/2.2", pngOf(rgba, data, chunk("gAMA", be32(45455))) },
+            { "gAMA of 0", pngOf(rgba, data, chunk("gAMA", be32(0))) },
+            { "cHRM and gAMA", pngOf(rgba, data, chromaticities + chunk("gAMA", be32(100000))) },
+            { "cHRM alone", pngOf(rgba, data, chromaticities) },
             { "indices past the palette", pngOf(palette, zlibOf(paletteRows)) },
             { "tRNS longer than the palette", pngOf(tooLongTransparency, zlibOf(paletteRows)) },
             { "RGB key of the wrong size", pngOf(rgbWithKeyOfWrongSize, zlibOf(rgbRows)) },
