@@ -12,7 +12,6 @@ namespace emblo {
 namespace {
 
     constexpr uint64_t kSignatureSize = 8;
-    constexpr uint64_t kChunkHeaderSize = 8;
     constexpr uint64_t kChecksumSize = 4;
     constexpr uint32_t kIhdr = 0x49484452u;
     constexpr uint32_t kPlte = 0x504C5445u;
