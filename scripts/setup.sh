@@ -11,7 +11,7 @@ shift || true
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
-  libimagequant-dev libssl-dev libdeflate-dev zlib1g-dev
+  libimagequant-dev libgcrypt20-dev libdeflate-dev zlib1g-dev
   libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation

@@ -1,20 +1,31 @@
 #include "Sha256.h"
 
-#include "platform/Exception.h"
-
-#include <openssl/evp.h>
+#include <gcrypt.h>
 
 namespace emblo {
 
+namespace {
+
+    // libgcrypt wants its version checked once before any other call; it is then safe on
+    // every thread. Hashing needs none of its secure memory.
+    void initialiseOnce()
+    {
+        static const bool initialised = [] {
+            gcry_check_version(nullptr);
+            gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+            return true;
+        }();
+        (void)initialised;
+    }
+
+} // namespace
+
 QByteArray sha256(const QByteArray& bytes)
 {
+    initialiseOnce();
     QByteArray digest(32, Qt::Uninitialized);
-    unsigned int size = 0;
-    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), reinterpret_cast<unsigned char*>(digest.data()),
-            &size, EVP_sha256(), nullptr)
-            != 1
-        || size != 32)
-        throw Exception(QStringLiteral("There is not enough memory to hash a picture."));
+    gcry_md_hash_buffer(GCRY_MD_SHA256, digest.data(), bytes.constData(), size_t(bytes.size()));
     return digest;
 }
 
