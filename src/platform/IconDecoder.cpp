@@ -7,7 +7,12 @@
 #include "PngDecoder.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace emblo {
 
@@ -64,6 +69,39 @@ namespace {
             paletteRow<1>(bytes, line, width, palette);
         }
         return alpha != 0;
+    }
+
+    // A mask row of alpha-0 pixels, leftmost pixel in the top bit, padding cleared.
+    // Eight pixels a byte at once: large PNG pictures felt a test per pixel.
+    void maskRowOfAlpha(const QRgb* line, uchar* mask, int width, qsizetype bytesPerLine)
+    {
+        std::fill_n(mask, bytesPerLine, uchar(0));
+        int x = 0;
+#if defined(__SSE2__)
+        // movemask gives the first pixel in the lowest bit; the mask wants it highest.
+        static constexpr auto reversed = [] {
+            std::array<uchar, 256> r {};
+            for (int v = 0; v < 256; ++v)
+                for (int bit = 0; bit < 8; ++bit)
+                    r[size_t(v)] = uchar(r[size_t(v)] | ((v >> bit & 1) << (7 - bit)));
+            return r;
+        }();
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 8 <= width; x += 8) {
+            const auto clear = [&](int at) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+                return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(v, 24), zero)));
+            };
+            mask[x / 8] = reversed[size_t(clear(x) | clear(x + 4) << 4)];
+        }
+#endif
+        for (; x < width; x += 8) {
+            const int end = std::min(x + 8, width);
+            uint32_t bits = 0;
+            for (int k = x; k < end; ++k)
+                bits = bits << 1 | (qAlpha(line[k]) == 0 ? 1u : 0u);
+            mask[x / 8] = uchar(bits << (8 - (end - x)));
+        }
     }
 
 } // namespace
@@ -161,20 +199,9 @@ IconHandle IconDecoder::fromPng(std::span<const std::byte> bytes)
     handle.mask_.setColorCount(2);
     handle.mask_.setColor(0, qRgb(0, 0, 0));
     handle.mask_.setColor(1, qRgb(255, 255, 255));
-    // Row by row, leftmost pixel in the top bit, eight pixels a byte: large PNG pictures
-    // feel a call per pixel (setPixel, even width()).
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(handle.colors_.constScanLine(y));
-        uchar* maskLine = handle.mask_.scanLine(y);
-        std::fill_n(maskLine, handle.mask_.bytesPerLine(), uchar(0)); // padding too
-        for (int x = 0; x < width; x += 8) {
-            const int end = std::min(x + 8, width);
-            uint32_t bits = 0;
-            for (int k = x; k < end; ++k)
-                bits = bits << 1 | (qAlpha(line[k]) == 0 ? 1u : 0u);
-            maskLine[x / 8] = uchar(bits << (8 - (end - x)));
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        maskRowOfAlpha(reinterpret_cast<const QRgb*>(handle.colors_.constScanLine(y)),
+            handle.mask_.scanLine(y), width, handle.mask_.bytesPerLine());
     handle.alphaBlended_ = true;
     return handle;
 }

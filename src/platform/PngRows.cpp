@@ -74,6 +74,36 @@ namespace {
         std::memcpy(at, &out, 4);
     }
 
+    // Not vectorised by the compiler at -O2, and up is the most common filter of all.
+    void upRow(uint8_t* __restrict row, const uint8_t* __restrict above, size_t n)
+    {
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16) {
+            const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+        }
+        for (; i < n; ++i)
+            row[i] = uint8_t(row[i] + above[i]);
+    }
+
+    // RGBA bytes to 0xAARRGGBB, four pixels at once: red and blue change places.
+    void rgbaRow(const uint8_t* row, QRgb* line, int width)
+    {
+        int x = 0;
+        const __m128i alphaAndGreen = _mm_set1_epi32(int(0xFF00FF00u));
+        const __m128i low = _mm_set1_epi32(0xFF);
+        for (; x + 4 <= width; x += 4, row += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+            const __m128i red = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+            const __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+            const __m128i out = _mm_or_si128(_mm_and_si128(v, alphaAndGreen), _mm_or_si128(red, blue));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), out);
+        }
+        for (; x < width; ++x, row += 4)
+            line[x] = qRgba(row[0], row[1], row[2], row[3]);
+    }
+
     void subRgba(uint8_t* row, size_t n)
     {
         __m128i left = _mm_setzero_si128();
@@ -133,8 +163,12 @@ namespace {
     {
         switch (s.colorType) {
         case 6:
+#if defined(__SSE2__)
+            rgbaRow(row, line, width);
+#else
             for (int x = 0; x < width; ++x, row += 4)
                 line[x] = qRgba(row[0], row[1], row[2], row[3]);
+#endif
             break;
         case 2:
             for (int x = 0; x < width; ++x, row += 3) {
@@ -205,8 +239,12 @@ bool unfilterPngRow(uint8_t filter, std::span<uint8_t> row, const uint8_t* prior
             r[i] = uint8_t(r[i] + r[i - pixelBytes]);
         return true;
     case 2: // up
+#if defined(__SSE2__)
+        upRow(r, above, n);
+#else
         for (size_t i = 0; i < n; ++i)
             r[i] = uint8_t(r[i] + above[i]);
+#endif
         return true;
     case 3: // average
 #if defined(__SSE2__)
