@@ -161,37 +161,45 @@ PngHeader readPngHeader(std::span<const std::byte> bytes)
     return h;
 }
 
+int PngHeader::channels() const
+{
+    return pngChannels(colorType);
+}
+
+uint64_t PngHeader::Pass::columns(uint64_t width) const
+{
+    return width > uint64_t(x0) ? (width - uint64_t(x0) + uint64_t(dx) - 1) / uint64_t(dx) : 0;
+}
+
+uint64_t PngHeader::Pass::rows(uint64_t height) const
+{
+    return height > uint64_t(y0) ? (height - uint64_t(y0) + uint64_t(dy) - 1) / uint64_t(dy) : 0;
+}
+
+std::span<const PngHeader::Pass> PngHeader::passes() const
+{
+    static constexpr Pass kWhole[] = { { 0, 0, 1, 1 } };
+    static constexpr Pass kAdam7[] = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 },
+        { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
+    return interlaced ? std::span<const Pass>(kAdam7) : std::span<const Pass>(kWhole);
+}
+
+uint64_t PngHeader::rowBytes(uint64_t columns) const
+{
+    return (columns * uint64_t(channels()) * bitDepth + 7) / 8;
+}
+
 uint64_t PngHeader::rawImageBytes() const
 {
-    uint64_t channels = 0;
-    switch (colorType) {
-    case 0: // grey
-    case 3: // palette
-        channels = 1;
-        break;
-    case 4: // grey with alpha
-        channels = 2;
-        break;
-    case 2: // RGB
-        channels = 3;
-        break;
-    case 6: // RGBA
-        channels = 4;
-        break;
-    default:
+    if (channels() == 0)
         return 0;
+    uint64_t bytes = 0;
+    for (const Pass& pass : passes()) {
+        const uint64_t columns = pass.columns(width);
+        if (columns > 0)
+            bytes += pass.rows(height) * (1 + rowBytes(columns));
     }
-    const uint64_t bitsPerPixel = channels * bitDepth;
-    const auto passBytes = [&](uint64_t x0, uint64_t y0, uint64_t dx, uint64_t dy) -> uint64_t {
-        const uint64_t columns = width > x0 ? (width - x0 + dx - 1) / dx : 0;
-        const uint64_t rows = height > y0 ? (height - y0 + dy - 1) / dy : 0;
-        return columns == 0 ? 0 : rows * (1 + (columns * bitsPerPixel + 7) / 8);
-    };
-    if (!interlaced)
-        return passBytes(0, 0, 1, 1);
-    // The seven passes of Adam7: start column and row, then their steps.
-    return passBytes(0, 0, 8, 8) + passBytes(4, 0, 8, 8) + passBytes(0, 4, 4, 8) + passBytes(2, 0, 4, 4)
-        + passBytes(0, 2, 2, 4) + passBytes(1, 0, 2, 2) + passBytes(0, 1, 1, 2);
+    return bytes;
 }
 
 uint64_t dibRowBytes(uint64_t width, uint64_t bitCount)

@@ -87,6 +87,24 @@ struct PngHeader {
     uint8_t filterMethod = 0;
     uint8_t interlaceMethod = 0;
 
+    // Samples a pixel: 1 (grey, palette), 2 (grey and alpha), 3 (RGB) or 4 (RGBA); 0 for
+    // a colour type PNG does not have.
+    int channels() const;
+
+    // A pass of the rows: its first column and row, and the steps between them. A picture
+    // not interlaced is one pass of steps 1; Adam7 is seven.
+    struct Pass {
+        int x0, y0, dx, dy;
+        // The pass's pixels across and down in a picture of the header's size (each 0
+        // for a small picture some pass misses).
+        uint64_t columns(uint64_t width) const;
+        uint64_t rows(uint64_t height) const;
+    };
+    std::span<const Pass> passes() const;
+
+    // The bytes of one row of `columns` pixels of the pass, without its filter byte.
+    uint64_t rowBytes(uint64_t columns) const;
+
     // The bytes the picture's rows take once inflated, each row with its filter byte;
     // 0 for a colour type PNG does not have.
     uint64_t rawImageBytes() const;

@@ -16,28 +16,6 @@ namespace emblo {
 
 namespace {
 
-    struct Pass {
-        int x0, y0, dx, dy;
-    };
-    constexpr Pass kWhole[] = { { 0, 0, 1, 1 } };
-    constexpr Pass kAdam7[] = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 },
-        { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
-
-    int channelsOf(uint8_t colorType)
-    {
-        switch (colorType) {
-        case 0:
-        case 3:
-            return 1;
-        case 4:
-            return 2;
-        case 2:
-            return 3;
-        default:
-            return 4;
-        }
-    }
-
     bool validHeader(const PngHeader& h)
     {
         if (h.compressionMethod != 0 || h.filterMethod != 0 || h.interlaceMethod > 1 || h.width == 0
@@ -192,6 +170,7 @@ namespace {
         PngSamples s;
         s.colorType = parts.header.colorType;
         s.bitDepth = parts.header.bitDepth;
+        s.channels = parts.header.channels();
         const auto byteAt
             = [](std::span<const std::byte> b, size_t i) { return std::to_integer<uint8_t>(b[i]); };
         const size_t entries = std::min<size_t>(parts.palette.size() / 3, 256);
@@ -242,15 +221,15 @@ namespace {
     }
 
     // Unfilters the pass's rows in place and writes their pixels into the image.
-    bool readPass(
-        const Pass& pass, ImageDataRows& data, const PngSamples& samples, size_t bitsPerPixel, QImage& image)
+    bool readPass(const PngHeader& h, const PngHeader::Pass& pass, ImageDataRows& data,
+        const PngSamples& samples, QImage& image)
     {
-        const int columns = image.width() > pass.x0 ? (image.width() - pass.x0 + pass.dx - 1) / pass.dx : 0;
-        const int rows = image.height() > pass.y0 ? (image.height() - pass.y0 + pass.dy - 1) / pass.dy : 0;
+        const int columns = int(pass.columns(h.width));
+        const int rows = int(pass.rows(h.height));
         if (columns == 0 || rows == 0)
             return true;
-        const size_t rowBytes = (size_t(columns) * bitsPerPixel + 7) / 8;
-        const size_t pixelBytes = std::max<size_t>(1, bitsPerPixel / 8);
+        const auto rowBytes = size_t(h.rowBytes(uint64_t(columns)));
+        const size_t pixelBytes = std::max<size_t>(1, size_t(h.channels()) * h.bitDepth / 8);
         const std::vector<uint8_t> zeros(rowBytes);
         std::vector<QRgb> spread(pass.dx == 1 ? 0 : size_t(columns));
         const uint8_t* prior = zeros.data();
@@ -275,13 +254,12 @@ namespace {
         const PngParts& parts, std::span<const std::byte> data, ImageDataRows::Way way, QImage& image)
     {
         const PngHeader& h = parts.header;
-        const size_t bitsPerPixel = size_t(channelsOf(h.colorType)) * h.bitDepth;
-        ImageDataRows rows(data, h.rawImageBytes(), 1 + (size_t(h.width) * bitsPerPixel + 7) / 8, way);
+        ImageDataRows rows(data, h.rawImageBytes(), size_t(1 + h.rowBytes(h.width)), way);
         if (!rows.ok())
             return false;
         const PngSamples samples = samplesOf(parts);
-        for (const Pass& pass : h.interlaced ? std::span<const Pass>(kAdam7) : std::span<const Pass>(kWhole))
-            if (!readPass(pass, rows, samples, bitsPerPixel, image))
+        for (const PngHeader::Pass& pass : h.passes())
+            if (!readPass(h, pass, rows, samples, image))
                 return false;
         return rows.finish();
     }

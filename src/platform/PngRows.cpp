@@ -192,7 +192,7 @@ namespace {
 
     void row16(const uint8_t* row, QRgb* line, int width, const PngSamples& s)
     {
-        const int channels = s.colorType == 6 ? 4 : s.colorType == 2 ? 3 : s.colorType == 4 ? 2 : 1;
+        const int channels = s.channels;
         for (int x = 0; x < width; ++x, row += 2 * channels) {
             const uint16_t first = sample16(row);
             if (channels >= 3) {

@@ -20,6 +20,7 @@ bool unfilterPngRow(uint8_t filter, std::span<uint8_t> row, const uint8_t* prior
 struct PngSamples {
     uint8_t colorType = 0;
     uint8_t bitDepth = 8;
+    int channels = 1; // as PngHeader::channels gives them
     // Palette pictures: each index's colour with its tRNS alpha; indices past the
     // palette show the first entry, as Qt's reader has them.
     std::array<QRgb, 256> palette {};
