@@ -366,7 +366,11 @@ namespace {
             for (qsizetype at = bytes.indexOf("\x89PNG\r\n\x1a\n"); at >= 0;
                  at = bytes.indexOf("\x89PNG\r\n\x1a\n", at + 8)) {
                 const QByteArray png = bytes.mid(at);
-                if (pngParts(spanOf(png)).status != PngParts::Status::Ready)
+                const PngParts parts = pngParts(spanOf(png));
+                // Sizes are the callers' to check; hostile fixtures claim gigapixels.
+                if (parts.status != PngParts::Status::Ready
+                    || parts.header.width > uint32_t(IconHandle::MaxSide)
+                    || parts.header.height > uint32_t(IconHandle::MaxSide))
                     continue;
                 ++pictures;
                 EXPECT_TRUE(decodesAsQtDoes(png)) << file.fileName().toStdString() << " at " << at;
