@@ -166,14 +166,14 @@ int PngHeader::channels() const
     return pngChannels(colorType);
 }
 
-uint64_t PngHeader::Pass::columns(uint64_t width) const
+uint64_t PngHeader::Pass::columns(uint64_t across) const
 {
-    return width > uint64_t(x0) ? (width - uint64_t(x0) + uint64_t(dx) - 1) / uint64_t(dx) : 0;
+    return across > uint64_t(x0) ? (across - uint64_t(x0) + uint64_t(dx) - 1) / uint64_t(dx) : 0;
 }
 
-uint64_t PngHeader::Pass::rows(uint64_t height) const
+uint64_t PngHeader::Pass::rows(uint64_t down) const
 {
-    return height > uint64_t(y0) ? (height - uint64_t(y0) + uint64_t(dy) - 1) / uint64_t(dy) : 0;
+    return down > uint64_t(y0) ? (down - uint64_t(y0) + uint64_t(dy) - 1) / uint64_t(dy) : 0;
 }
 
 std::span<const PngHeader::Pass> PngHeader::passes() const

@@ -95,10 +95,10 @@ struct PngHeader {
     // not interlaced is one pass of steps 1; Adam7 is seven.
     struct Pass {
         int x0, y0, dx, dy;
-        // The pass's pixels across and down in a picture of the header's size (each 0
-        // for a small picture some pass misses).
-        uint64_t columns(uint64_t width) const;
-        uint64_t rows(uint64_t height) const;
+        // The pass's pixels across and down in a picture of the size given (each 0 for
+        // a small picture some pass misses).
+        uint64_t columns(uint64_t across) const;
+        uint64_t rows(uint64_t down) const;
     };
     std::span<const Pass> passes() const;
 
