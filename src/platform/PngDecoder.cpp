@@ -124,8 +124,9 @@ namespace {
     private:
         bool inflateWhole(std::span<const std::byte> data, size_t rawBytes)
         {
-            thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-                libdeflate_alloc_decompressor());
+            thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor;
+            if (!decompressor) // a thread whose first try found no memory tries again
+                decompressor.reset(libdeflate_alloc_decompressor());
             try {
                 whole_.resize(rawBytes);
             } catch (const std::bad_alloc&) {
@@ -275,13 +276,19 @@ QImage decodePng(const PngParts& parts)
     QImage image(int(h.width), int(h.height), QImage::Format_ARGB32);
     if (image.isNull())
         return {};
-    std::vector<std::byte> joined;
-    const std::span<const std::byte> data = joinedImageData(parts, joined);
-    using Way = ImageDataRows::Way;
-    if (!(h.rawImageBytes() <= ImageDataRows::kWholeAtOnce
-            && readPasses(parts, data, Way::WholeAtOnce, image))
-        && !readPasses(parts, data, Way::RowByRow, image))
+    // Out of memory (a command under a limit) the picture does not decode, as when the
+    // image itself cannot be allocated, rather than ending the program on a worker thread.
+    try {
+        std::vector<std::byte> joined;
+        const std::span<const std::byte> data = joinedImageData(parts, joined);
+        using Way = ImageDataRows::Way;
+        if (!(h.rawImageBytes() <= ImageDataRows::kWholeAtOnce
+                && readPasses(parts, data, Way::WholeAtOnce, image))
+            && !readPasses(parts, data, Way::RowByRow, image))
+            return {};
+    } catch (const std::bad_alloc&) {
         return {};
+    }
     image.setColorSpace(colorSpaceOf(parts));
     return image;
 }
