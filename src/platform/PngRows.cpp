@@ -44,7 +44,11 @@ namespace {
         return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
     }
 
-    void storePixel(uint8_t* at, __m128i pixel);
+    void storePixel(uint8_t* at, __m128i pixel)
+    {
+        const int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(pixel, pixel));
+        std::memcpy(at, &out, 4);
+    }
 
     // Paeth for four bytes a pixel (RGBA, the usual large icon), a pixel's four
     // channels at once; the first pixel, with no left neighbour, too.
@@ -66,12 +70,6 @@ namespace {
             storePixel(row + i, left);
             aboveLeft = above;
         }
-    }
-
-    void storePixel(uint8_t* at, __m128i pixel)
-    {
-        const int32_t out = _mm_cvtsi128_si32(_mm_packus_epi16(pixel, pixel));
-        std::memcpy(at, &out, 4);
     }
 
     // Not vectorised by the compiler at -O2, and up is the most common filter of all.
