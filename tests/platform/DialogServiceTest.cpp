@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -48,64 +50,82 @@ namespace {
         EXPECT_EQ(dialogs->openWasMultiple, QList<bool>({ true }));
     }
 
-    // Answers the file dialog the Qt service shows by typing a name and pressing Open, as
-    // often as it takes, and cancels it once it has refused the name: it says so in a box,
-    // or (insisting on an existing file) stays open through every try. The dialog fills
-    // its view of the folder in the background, which on a busy machine can undo what was
-    // typed, so one try is not enough.
+    // Answers the file dialog the Qt service shows as a user does: once the dialog is up
+    // and its name field has the keyboard focus, types the name there and presses Open.
+    // (Setting the name from outside is not enough: the dialog leaves a focused field as
+    // it is.) A refusal comes as a message box, which is closed, and then the dialog is
+    // cancelled; a dialog that neither takes the name nor refuses it is cancelled too,
+    // and counted as stuck.
     class TypeIntoFileDialog : public QObject {
     public:
-        // Tries 20 ms apart: a dialog expected to refuse is watched for `tries` of them.
-        TypeIntoFileDialog(QString name, int tries)
+        explicit TypeIntoFileDialog(QString name)
             : name_(std::move(name))
-            , most_(tries)
         {
-            timer_.setInterval(20);
-            connect(&timer_, &QTimer::timeout, this, [this] { step(); });
-            timer_.start();
+            // A poll for the dialogs' state, not a wait for time to pass.
+            poll_.setInterval(1);
+            connect(&poll_, &QTimer::timeout, this, [this] { step(); });
+            poll_.start();
         }
+
+        bool answered() const { return answered_; }
+        bool refused() const { return refused_; }
+        bool stuck() const { return stuck_; }
 
     private:
         void step()
         {
             QWidget* modal = QApplication::activeModalWidget();
-            // Queued, so that this timer is free to fire in the loop the step opens.
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 refused_ = true;
-                QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
-            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                if (refused_ || tries_ >= most_) {
-                    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-                    return;
-                }
-                ++tries_;
-                dialog->selectFile(name_);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                box->reject();
+                return;
             }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            if (answered_) {
+                dialog->reject();
+                return;
+            }
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (typing_ || field == nullptr || !field->hasFocus())
+                return;
+            typing_ = true;
+            // From a timer of its own: a refusal's box runs its loop inside Open, and a
+            // timer does not fire again while its own handler runs, so only this poll
+            // can close the box.
+            QTimer::singleShot(0, dialog, [this, dialog, field] {
+                QTest::keyClicks(field, name_);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection); // Open
+                stuck_ = dialog->isVisible() && !refused_;
+                answered_ = true;
+            });
         }
 
         QString name_;
-        int most_;
-        QTimer timer_;
+        QTimer poll_;
+        bool typing_ = false;
+        bool answered_ = false;
         bool refused_ = false;
-        int tries_ = 0;
+        bool stuck_ = false;
     };
 
     TEST(DialogServiceTest, AnOpenDialogInsistsOnAnExistingFileOnlyWhenAsked)
     {
         QTemporaryDir dir;
-        const QString missing = dir.filePath(QStringLiteral("gone.ico"));
         QtDialogService service;
         for (bool mustExist : { false, true }) {
+            SCOPED_TRACE(mustExist ? "must exist" : "may be new");
             FileDialogOptions options;
             options.filter = QStringLiteral("Icons|*.ico");
             options.initialDir = dir.path();
             options.mustExist = mustExist;
-            // Two seconds of refusals are taken as the dialog's answer; an acceptance may
-            // take longer on a machine busy with other tests (an idle one needs one try).
-            TypeIntoFileDialog user(missing, mustExist ? 100 : 1000);
+            TypeIntoFileDialog user(QStringLiteral("gone.ico"));
             const std::optional<QString> chosen = service.openFileName(nullptr, options);
-            EXPECT_EQ(chosen, mustExist ? std::nullopt : std::optional(missing)) << mustExist;
+            ASSERT_TRUE(user.answered());
+            EXPECT_FALSE(user.stuck()) << "the dialog neither took the typed name nor refused it";
+            EXPECT_EQ(user.refused(), mustExist);
+            EXPECT_EQ(chosen, mustExist ? std::nullopt : std::optional(dir.filePath(QStringLiteral("gone.ico"))));
         }
     }
 
