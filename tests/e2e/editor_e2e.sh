@@ -87,8 +87,12 @@ xdotool key --clearmodifiers ctrl+q
 expect_window '^Emblo 5$' "question before closing" >/dev/null
 xdotool key Escape # Cancel
 expect_gone '^Emblo 5$' "question"
-sleep 0.3
-[ -n "$(window 'Brolm Emblo 5$')" ] || fail "Cancel closed the window"
+# A window still open asks again, with the drawing still unsaved.
+xdotool windowfocus --sync "$editor"
+xdotool key --clearmodifiers ctrl+q
+expect_window '^Emblo 5$' "Cancel closed the window: no question" >/dev/null
+xdotool key Escape
+expect_gone '^Emblo 5$' "question asked again"
 kill "${pids[-1]}"
 wait "${pids[-1]}" 2>/dev/null || true # its windows are gone before the next search
 
