@@ -476,6 +476,10 @@ void TEmbloF::selbrushChange()
 void TEmbloF::picMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
     UnitValues& u = unit();
+    // A second button pressed during a drag belongs to the stroke under way: a new start
+    // would leave the stroke's rubber band in the view.
+    if (u.Stroke.Drawing)
+        return;
     if (trueColor()) {
         matchAlphaInk();
         PressStroke(u.AlphaStroke, u.picAlpha, u.UndoAlpha, x, y);
@@ -515,6 +519,7 @@ void TEmbloF::picMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
     if (stroke)
         markIfChanged(u.PictureAtPress);
     CreateIco();
+    runCommandsAfterStroke();
 }
 
 void TEmbloF::moveupClick()

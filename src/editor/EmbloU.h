@@ -156,6 +156,14 @@ private:
     void FormCreate();
     void FormDestroy();
 
+    // Every command of the window's buttons, keys and menus runs through here. While a
+    // stroke is under way it waits for the release: in the middle of a drag it would change
+    // the tool, pen or brush that the rubber band is taken away with, or the view it lies
+    // on, and leave the band in the picture.
+    void runCommand(std::function<void()> command);
+    std::function<void()> command(void (TEmbloF::*handler)());
+    void runCommandsAfterStroke();
+
     void buildWindow();
     void buildToolbar(QWidget* panel);
     void buildDrawingArea(QWidget* panel);

@@ -140,16 +140,16 @@ void TEmbloF::buildToolbar(QWidget* parent)
     penGroup = exclusiveGroup(this, { btnpen1, btnpen2, btnpen3 });
     brushGroup = exclusiveGroup(this, { btnsolid, btnbrushclear });
 
-    connect(btnclear, &QToolButton::clicked, this, guarded([this] { btnclearClick(); }));
-    connect(btnpreview, &QToolButton::clicked, this, guarded([this] { btnpreviewClick(); }));
-    connect(selpen, &TColorPickerButton::OnChange, this, guarded([this] { selpenChange(); }));
-    connect(selbrush, &TColorPickerButton::OnChange, this, guarded([this] { selbrushChange(); }));
-    connect(btnpen1, &QToolButton::clicked, this, guarded([this] { btnpen1Click(); }));
-    connect(btnpen2, &QToolButton::clicked, this, guarded([this] { btnpen2Click(); }));
-    connect(btnpen3, &QToolButton::clicked, this, guarded([this] { btnpen3Click(); }));
-    connect(btnsolid, &QToolButton::clicked, this, guarded([this] { btnsolidClick(); }));
-    connect(btnbrushclear, &QToolButton::clicked, this, guarded([this] { btnbrushclearClick(); }));
-    connect(btnUndo, &QToolButton::clicked, this, guarded([this] { Undo1Click(); }));
+    connect(btnclear, &QToolButton::clicked, this, command(&TEmbloF::btnclearClick));
+    connect(btnpreview, &QToolButton::clicked, this, command(&TEmbloF::btnpreviewClick));
+    connect(selpen, &TColorPickerButton::OnChange, this, command(&TEmbloF::selpenChange));
+    connect(selbrush, &TColorPickerButton::OnChange, this, command(&TEmbloF::selbrushChange));
+    connect(btnpen1, &QToolButton::clicked, this, command(&TEmbloF::btnpen1Click));
+    connect(btnpen2, &QToolButton::clicked, this, command(&TEmbloF::btnpen2Click));
+    connect(btnpen3, &QToolButton::clicked, this, command(&TEmbloF::btnpen3Click));
+    connect(btnsolid, &QToolButton::clicked, this, command(&TEmbloF::btnsolidClick));
+    connect(btnbrushclear, &QToolButton::clicked, this, command(&TEmbloF::btnbrushclearClick));
+    connect(btnUndo, &QToolButton::clicked, this, command(&TEmbloF::Undo1Click));
 }
 
 void TEmbloF::buildDrawingArea(QWidget* parent)
@@ -200,8 +200,7 @@ void TEmbloF::buildDrawingArea(QWidget* parent)
             = speedButton(parent, tool.name, 4, top, QString::fromLatin1(tool.hint), tool.glyph);
         button->setCheckable(true);
         toolGroup->addButton(button);
-        connect(button, &QToolButton::clicked, this,
-            guarded([this, handler = tool.handler] { (this->*handler)(); }));
+        connect(button, &QToolButton::clicked, this, command(tool.handler));
         *tool.button = button;
         top += 24;
     }
@@ -216,11 +215,11 @@ void TEmbloF::buildDrawingArea(QWidget* parent)
     moveright = speedButton(parent, "moveright", 336, 176, QStringLiteral("Move Right"), Glyph::MoveRight);
     movedown = speedButton(parent, "movedown", 325, 200, QStringLiteral("Move Down"), Glyph::MoveDown);
     btnrotate = speedButton(parent, "btnrotate", 325, 240, QStringLiteral("Rotate"), Glyph::Rotate);
-    connect(moveup, &QToolButton::clicked, this, guarded([this] { moveupClick(); }));
-    connect(moveleft, &QToolButton::clicked, this, guarded([this] { moveleftClick(); }));
-    connect(moveright, &QToolButton::clicked, this, guarded([this] { moverightClick(); }));
-    connect(movedown, &QToolButton::clicked, this, guarded([this] { movedownClick(); }));
-    connect(btnrotate, &QToolButton::clicked, this, guarded([this] { btnrotateClick(); }));
+    connect(moveup, &QToolButton::clicked, this, command(&TEmbloF::moveupClick));
+    connect(moveleft, &QToolButton::clicked, this, command(&TEmbloF::moveleftClick));
+    connect(moveright, &QToolButton::clicked, this, command(&TEmbloF::moverightClick));
+    connect(movedown, &QToolButton::clicked, this, command(&TEmbloF::movedownClick));
+    connect(btnrotate, &QToolButton::clicked, this, command(&TEmbloF::btnrotateClick));
 }
 
 void TEmbloF::buildMenu()
@@ -233,33 +232,37 @@ void TEmbloF::buildMenu()
         action->setChecked(true);
         return action;
     };
+    // Each entry's command waits for a stroke under way, as the buttons' do.
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                          void (TEmbloF::*handler)(), const QKeySequence& key = {}) {
+        QAction* action = addMenuItem(this, menu, name, caption, nullptr, key);
+        connect(action, &QAction::triggered, this, command(handler));
+        return action;
+    };
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    addMenuItem(this, file, "Open1", QStringLiteral("&Open..."), &TEmbloF::Open1Click,
-        QKeySequence(Qt::CTRL | Qt::Key_O));
-    addMenuItem(this, file, "SaveAs1", QStringLiteral("Save &As Icon..."), &TEmbloF::SaveAs1Click,
+    item(file, "Open1", QStringLiteral("&Open..."), &TEmbloF::Open1Click, QKeySequence(Qt::CTRL | Qt::Key_O));
+    item(file, "SaveAs1", QStringLiteral("Save &As Icon..."), &TEmbloF::SaveAs1Click,
         QKeySequence(Qt::CTRL | Qt::Key_S));
-    addMenuItem(this, file, "SaveasBMP1", QStringLiteral("Save as &BMP..."), &TEmbloF::SaveasBMP1Click);
-    addMenuItem(this, file, "SaveasGIF1", QStringLiteral("Save as &GIF..."), &TEmbloF::SaveasGIF1Click);
+    item(file, "SaveasBMP1", QStringLiteral("Save as &BMP..."), &TEmbloF::SaveasBMP1Click);
+    item(file, "SaveasGIF1", QStringLiteral("Save as &GIF..."), &TEmbloF::SaveasGIF1Click);
     addMenuSeparator(file, "N4");
-    addMenuItem(this, file, "NewImage1", QStringLiteral("&New Image\u2026"), &TEmbloF::NewImage1Click,
+    item(file, "NewImage1", QStringLiteral("&New Image\u2026"), &TEmbloF::NewImage1Click,
         QKeySequence(Qt::CTRL | Qt::Key_N));
-    addMenuItem(this, file, "OpenImage1", QStringLiteral("Open I&mage\u2026"), &TEmbloF::OpenImage1Click,
+    item(file, "OpenImage1", QStringLiteral("Open I&mage\u2026"), &TEmbloF::OpenImage1Click,
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    addMenuItem(this, file, "SaveImageAs1", QStringLiteral("Sa&ve Image As\u2026"),
-        &TEmbloF::SaveImageAs1Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    item(file, "SaveImageAs1", QStringLiteral("Sa&ve Image As\u2026"), &TEmbloF::SaveImageAs1Click,
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     addMenuSeparator(file, "N3");
-    addMenuItem(this, file, "Exit1", QStringLiteral("E&xit"), &TEmbloF::Exit1Click,
-        QKeySequence(Qt::CTRL | Qt::Key_Q));
+    item(file, "Exit1", QStringLiteral("E&xit"), &TEmbloF::Exit1Click, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
-    addMenuItem(this, edit, "Undo1", QStringLiteral("&Undo"), &TEmbloF::Undo1Click,
-        QKeySequence(Qt::CTRL | Qt::Key_Z));
+    item(edit, "Undo1", QStringLiteral("&Undo"), &TEmbloF::Undo1Click, QKeySequence(Qt::CTRL | Qt::Key_Z));
     addMenuSeparator(edit, "N2");
-    addMenuItem(this, edit, "Text2", QStringLiteral("Text &Font..."), &TEmbloF::Text2Click);
-    addMenuItem(this, edit, "TextCaption1", QStringLiteral("Text &Caption..."), &TEmbloF::TextCaption1Click);
+    item(edit, "Text2", QStringLiteral("Text &Font..."), &TEmbloF::Text2Click);
+    item(edit, "TextCaption1", QStringLiteral("Text &Caption..."), &TEmbloF::TextCaption1Click);
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
@@ -269,17 +272,16 @@ void TEmbloF::buildMenu()
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
-    addMenuItem(this, tools, "Library1", QStringLiteral("&Library"), &TEmbloF::Library1Click);
-    StoreInLibrary1 = addMenuItem(this, tools, "StoreInLibrary1", QStringLiteral("&Store in Library"),
+    item(tools, "Library1", QStringLiteral("&Library"), &TEmbloF::Library1Click);
+    StoreInLibrary1 = item(tools, "StoreInLibrary1", QStringLiteral("&Store in Library"),
         &TEmbloF::StoreInLibrary1Click, QKeySequence(Qt::CTRL | Qt::Key_L));
     StoreInLibrary1->setEnabled(false);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    addMenuItem(this, help, "Contents1", QStringLiteral("&Contents"), &TEmbloF::Contents1Click,
-        QKeySequence(Qt::Key_F1));
+    item(help, "Contents1", QStringLiteral("&Contents"), &TEmbloF::Contents1Click, QKeySequence(Qt::Key_F1));
     addMenuSeparator(help, "N1");
-    addMenuItem(this, help, "About1", QStringLiteral("&About"), &TEmbloF::About1Click);
+    item(help, "About1", QStringLiteral("&About"), &TEmbloF::About1Click);
 }
 
 void TEmbloF::buildShortcuts()
@@ -313,7 +315,11 @@ void TEmbloF::buildShortcuts()
     for (const auto& entry : keys) {
         auto* shortcut = new QShortcut(entry.key, this);
         shortcut->setObjectName(entry.button->objectName() + QStringLiteral("Key"));
-        connect(shortcut, &QShortcut::activated, entry.button, &QToolButton::click);
+        // The click itself waits for a stroke under way, so the button shows down only
+        // once its command runs.
+        QToolButton* button = entry.button;
+        connect(shortcut, &QShortcut::activated, this,
+            [this, button] { runCommand([button] { button->click(); }); });
         const QString hint = entry.ownHint ? QString::fromLatin1(entry.ownHint) : entry.button->toolTip();
         entry.button->setToolTip(
             QStringLiteral("%1 (%2)").arg(hint, entry.key.toString(QKeySequence::NativeText)));

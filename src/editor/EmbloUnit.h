@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace emblo::EmbloUnit {
 
@@ -20,6 +21,8 @@ struct UnitValues {
     int ViewWidth = 256;
     int ViewHeight = 256;
     StrokeState Stroke; // Tool, Drawing, StartX, StartY, LastX, LastY
+    // Commands given while the stroke is under way, to run in their order at its release.
+    std::vector<std::function<void()>> CommandsAfterStroke;
     QString TextCaption = QStringLiteral("I");
     std::unique_ptr<TBitmap> UndoBitmap;
     EditorPicture Picture;

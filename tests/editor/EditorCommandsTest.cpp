@@ -22,7 +22,7 @@ namespace {
         void click(const char* button) { control<QToolButton>(button)->click(); }
         void trigger(const char* item) { action(item)->trigger(); }
 
-        // Mouse events as the view receives them from the desktop (the tests link no QtTest).
+        // Mouse events as the view receives them from the desktop.
         void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
         {
             QMouseEvent event(
