@@ -727,10 +727,11 @@ void TEmbloF::SaveasGIF1Click()
 void TEmbloF::Text2Click()
 {
     UnitValues& u = unit();
-    const std::optional<QFont> chosen = dialogs().chooseFont(this, DialogFontOf(u.FontDialog1Font));
+    const QFont offered = DialogFontOf(u.FontDialog1Font);
+    const std::optional<QFont> chosen = dialogs().chooseFont(this, offered);
     if (!chosen)
         return;
-    u.FontDialog1Font = FontFromDialog(*chosen, u.FontDialog1Font);
+    u.FontDialog1Font = FontFromDialog(*chosen, offered, u.FontDialog1Font);
     view().Font = u.FontDialog1Font;
 }
 

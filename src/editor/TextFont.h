@@ -6,11 +6,15 @@ namespace emblo {
 
 struct TFont;
 
-// The font as the font dialog shows it: family, size in points and style.
+// The font as the font dialog shows it: the family that text in it is drawn with (the
+// dialog lists installed families, and "arial" may be drawn with "Liberation Sans"), its
+// size in points and style.
 QFont DialogFontOf(const TFont& font);
 
-// The text tool's font after the dialog: the chosen name, size and style; the colour and
-// character set, which the dialog does not offer, stay those of the previous font.
-TFont FontFromDialog(const QFont& chosen, const TFont& previous);
+// The text tool's font after the dialog was offered `offered` and gave `chosen`. What the
+// user left as offered stays as it was, the name as asked included, so OK without a change
+// keeps the font exactly; the rest is taken from the choice. The colour and character set,
+// which the dialog does not offer, stay those of the previous font.
+TFont FontFromDialog(const QFont& chosen, const QFont& offered, const TFont& previous);
 
 } // namespace emblo

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
@@ -75,8 +76,12 @@ QString QtDialogService::runSaveDialog(QWidget* parent, const FileDialogOptions&
 
 std::optional<QFont> QtDialogService::chooseFont(QWidget* parent, const QFont& initial)
 {
+    // The dialog lists the installed families: a font asked for by another name ("arial")
+    // is shown as the family it is drawn with, not as the first of the list.
+    QFont shown = initial;
+    shown.setFamily(QFontInfo(initial).family());
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    const QFont font = QFontDialog::getFont(&ok, shown, parent);
     if (!ok)
         return std::nullopt;
     return font;
