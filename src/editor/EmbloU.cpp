@@ -727,8 +727,8 @@ void TEmbloF::SaveasGIF1Click()
 void TEmbloF::Text2Click()
 {
     UnitValues& u = unit();
-    const QFont offered = DialogFontOf(u.FontDialog1Font);
-    const std::optional<QFont> chosen = dialogs().chooseFont(this, offered);
+    const FontChoice offered = DialogFontOf(u.FontDialog1Font);
+    const std::optional<FontChoice> chosen = dialogs().chooseFont(this, offered);
     if (!chosen)
         return;
     u.FontDialog1Font = FontFromDialog(*chosen, offered, u.FontDialog1Font);

@@ -1,5 +1,6 @@
 #include "editor/TextFont.h"
 
+#include "platform/widgets/DialogService.h"
 #include "shared/Canvas.h"
 
 #include <QFontInfo>
@@ -15,7 +16,7 @@ namespace {
 
 } // namespace
 
-QFont DialogFontOf(const TFont& font)
+FontChoice DialogFontOf(const TFont& font)
 {
     QFont result(QFontInfo(ToQFont(font)).family());
     if (font.Size > 0)
@@ -26,21 +27,24 @@ QFont DialogFontOf(const TFont& font)
     result.setItalic(font.Italic);
     result.setUnderline(font.Underline);
     result.setStrikeOut(font.StrikeOut);
-    return result;
+    return { result, ToQColor(font.Color) };
 }
 
-TFont FontFromDialog(const QFont& chosen, const QFont& offered, const TFont& previous)
+TFont FontFromDialog(const FontChoice& chosen, const FontChoice& offered, const TFont& previous)
 {
+    const QFont& face = chosen.font;
     TFont font = previous;
-    if (chosen.family().compare(offered.family(), Qt::CaseInsensitive) != 0)
-        font.Name = chosen.family();
+    if (face.family().compare(offered.font.family(), Qt::CaseInsensitive) != 0)
+        font.Name = face.family();
     // A size the dialog knows only in pixels is kept as a negative size, a pixel height.
-    if (!sameSize(chosen, offered))
-        font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : -chosen.pixelSize();
-    font.Bold = chosen.bold();
-    font.Italic = chosen.italic();
-    font.Underline = chosen.underline();
-    font.StrikeOut = chosen.strikeOut();
+    if (!sameSize(face, offered.font))
+        font.Size = face.pointSize() > 0 ? face.pointSize() : -face.pixelSize();
+    font.Bold = face.bold();
+    font.Italic = face.italic();
+    font.Underline = face.underline();
+    font.StrikeOut = face.strikeOut();
+    if (chosen.color.rgb() != offered.color.rgb())
+        font.Color = FromQColor(chosen.color);
     return font;
 }
 

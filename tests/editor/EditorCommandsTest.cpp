@@ -259,12 +259,12 @@ namespace {
         QFont chosen(QStringLiteral("Liberation Serif"));
         chosen.setPointSize(40);
         chosen.setItalic(true);
-        dialogs->fontAnswers = { std::nullopt, chosen };
+        dialogs->fontAnswers = { std::nullopt, FontChoice { chosen, Qt::black } };
         trigger("Text2");
         EXPECT_EQ(viewBitmap().Canvas().Font.Size, 144);
         trigger("Text2");
         ASSERT_EQ(dialogs->fontsOffered.size(), 2);
-        EXPECT_EQ(dialogs->fontsOffered[0].pointSize(), 144);
+        EXPECT_EQ(dialogs->fontsOffered[0].font.pointSize(), 144);
         EXPECT_EQ(viewBitmap().Canvas().Font.Name, QStringLiteral("Liberation Serif"));
         EXPECT_EQ(viewBitmap().Canvas().Font.Size, 40);
         EXPECT_TRUE(viewBitmap().Canvas().Font.Italic);

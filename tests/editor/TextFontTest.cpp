@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 #include "ModalDialogs.h"
 
+#include "platform/widgets/ColorPickerButton.h"
 #include "platform/widgets/ScriptedDialogService.h"
 #include "shared/Bitmap.h"
 
@@ -39,11 +40,13 @@ namespace {
         open();
         action("Text2")->trigger();
         ASSERT_EQ(dialogs->fontsOffered.size(), 1);
-        const QFont& offered = dialogs->fontsOffered[0];
-        EXPECT_EQ(offered.family().toStdString(), drawnFamily().toStdString());
-        EXPECT_EQ(offered.pointSize(), 144);
-        EXPECT_FALSE(offered.bold());
-        EXPECT_FALSE(offered.italic());
+        const FontChoice& offered = dialogs->fontsOffered[0];
+        EXPECT_EQ(offered.font.family().toStdString(), drawnFamily().toStdString());
+        EXPECT_EQ(offered.font.pointSize(), 144);
+        EXPECT_FALSE(offered.font.bold());
+        EXPECT_FALSE(offered.font.italic());
+        // The window-text colour the font starts with.
+        EXPECT_EQ(offered.color, QColor(Qt::black));
     }
 
     TEST_F(TextFontTest, OkOnTheOfferedFontKeepsTheTextAsItWas)
@@ -86,12 +89,42 @@ namespace {
             c.expect(expected);
             action("Text2")->trigger();
             ASSERT_EQ(dialogs->fontsOffered.size(), 1);
-            QFont answer = dialogs->fontsOffered[0];
-            c.change(answer);
+            FontChoice answer = dialogs->fontsOffered[0];
+            c.change(answer.font);
             dialogs->fontAnswers = { answer };
             action("Text2")->trigger();
             EXPECT_EQ(viewFont(), expected);
         }
+    }
+
+    // The text is drawn in the colour chosen with the font, whatever the pen's colour.
+    TEST_F(TextFontTest, TheTextTakesTheColourChosenWithTheFont)
+    {
+        ScopedScriptedDialogs dialogs;
+        open();
+        control<TColorPickerButton>("selpen")->SetSelectionColor(clBlue);
+        action("Text2")->trigger();
+        ASSERT_EQ(dialogs->fontsOffered.size(), 1);
+        FontChoice red = dialogs->fontsOffered[0];
+        red.color = Qt::red;
+        dialogs->fontAnswers = { red };
+        action("Text2")->trigger();
+        EXPECT_EQ(viewFont().Color, clRed);
+        EXPECT_EQ(EmbloU::FontDialogFont().Color, clRed);
+        // The dialog keeps the colour for its next use.
+        action("Text2")->trigger();
+        ASSERT_EQ(dialogs->fontsOffered.size(), 3);
+        EXPECT_EQ(dialogs->fontsOffered[2].color, QColor(Qt::red));
+
+        const TBitmap text = stampedText();
+        int inked = 0;
+        for (int y = 0; y < text.Height(); ++y)
+            for (int x = 0; x < text.Width(); ++x)
+                if (const TColor pixel = text.Canvas().Pixel(x, y); pixel != clWhite) {
+                    ASSERT_EQ(pixel, clRed) << x << "," << y;
+                    ++inked;
+                }
+        EXPECT_GT(inked, 100);
     }
 
     // The real dialog, offscreen: it opens on the font the text is drawn with, and OK

@@ -1,6 +1,7 @@
 // The real font dialog of the dialog service, offscreen.
 #include "ModalDialogs.h"
 
+#include "platform/widgets/ColorPickerButton.h"
 #include "platform/widgets/QtDialogService.h"
 
 #include <QFontDialog>
@@ -40,15 +41,43 @@ namespace {
                 return true;
             });
             QtDialogService service;
-            const std::optional<QFont> chosen = service.chooseFont(nullptr, given);
+            const std::optional<FontChoice> chosen = service.chooseFont(nullptr, { given, Qt::black });
             ASSERT_TRUE(user.done());
             ASSERT_TRUE(chosen.has_value());
             EXPECT_EQ(shown.family().toStdString(), QFontInfo(given).family().toStdString());
             EXPECT_EQ(shown.pointSize(), given.pointSize());
             EXPECT_EQ(shown.italic(), given.italic());
-            EXPECT_EQ(chosen->family().toStdString(), shown.family().toStdString());
-            EXPECT_EQ(chosen->pointSize(), given.pointSize());
+            EXPECT_EQ(chosen->font.family().toStdString(), shown.family().toStdString());
+            EXPECT_EQ(chosen->font.pointSize(), given.pointSize());
+            EXPECT_EQ(chosen->color, QColor(Qt::black));
         }
+    }
+
+    // The dialog's colour control starts on the colour given and answers the one chosen.
+    TEST(FontDialogTest, TheColourControlGivesTheColourChosen)
+    {
+        QColor shown;
+        OnModalDialog user([&shown](QWidget* modal) {
+            QFontDialog* fonts = fontDialogIn(modal);
+            auto* color = fonts ? fonts->findChild<TColorPickerButton*>() : nullptr;
+            if (!color)
+                return false;
+            shown = ToQColor(color->SelectionColor());
+            EXPECT_TRUE(color->isVisible());
+            color->SetSelectionColor(clRed);
+            QMetaObject::invokeMethod(modal, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        QFont given(QStringLiteral("Liberation Serif"));
+        given.setPointSize(40);
+        QtDialogService service;
+        const std::optional<FontChoice> chosen = service.chooseFont(nullptr, { given, Qt::blue });
+        ASSERT_TRUE(user.done());
+        EXPECT_EQ(shown, QColor(Qt::blue));
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->color, QColor(Qt::red));
+        EXPECT_EQ(chosen->font.family().toStdString(), "Liberation Serif");
+        EXPECT_EQ(chosen->font.pointSize(), 40);
     }
 
     TEST(FontDialogTest, CancelChoosesNothing)
@@ -60,7 +89,7 @@ namespace {
             return true;
         });
         QtDialogService service;
-        EXPECT_EQ(service.chooseFont(nullptr, QFont(QStringLiteral("Liberation Sans"))), std::nullopt);
+        EXPECT_FALSE(service.chooseFont(nullptr, { QFont(QStringLiteral("Liberation Sans")), Qt::red }));
         EXPECT_TRUE(user.done());
     }
 

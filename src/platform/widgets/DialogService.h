@@ -29,6 +29,13 @@ struct FileDialogOptions {
     bool mustExist = true;
 };
 
+// A font as the font dialog shows it, with the colour its text is drawn in.
+struct FontChoice {
+    QFont font;
+    QColor color;
+    friend bool operator==(const FontChoice&, const FontChoice&) = default;
+};
+
 enum class MessageKind { Information, Warning, Error, Plain };
 
 // The buttons of a question, and the one the user pressed. Closing the box answers the
@@ -53,7 +60,8 @@ public:
     // application's name like the program's other messages; true for Yes.
     bool confirmReplace(QWidget* parent, const QString& fileName);
 
-    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
+    // The font dialog, opened on the font and colour given; nullopt when cancelled.
+    virtual std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial) = 0;
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
     // A text input box; nullopt when the user cancelled.
     virtual std::optional<QString> inputText(

@@ -1,16 +1,21 @@
 #include "platform/widgets/QtDialogService.h"
 
 #include "platform/FileNames.h"
+#include "platform/widgets/ColorPickerButton.h"
 #include "platform/widgets/Mnemonics.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
@@ -45,6 +50,28 @@ namespace {
         return QMessageBox::NoIcon;
     }
 
+    // Qt's font dialog has no colour: the control goes under "Strikeout" and "Underline",
+    // where desktop font dialogs keep their colour, or at the bottom should Qt lay its
+    // dialog out otherwise.
+    void addColorControl(QFontDialog& dialog, QWidget* color)
+    {
+        // Alt+L: C, O and the dialog's other letters are taken on some desktops.
+        auto* label = new QLabel(QStringLiteral("Co&lor:"), &dialog);
+        label->setBuddy(color);
+        auto* row = new QHBoxLayout;
+        row->addWidget(label);
+        row->addWidget(color);
+        row->addStretch();
+        const QList<QCheckBox*> effects = dialog.findChildren<QCheckBox*>();
+        QWidget* group = effects.isEmpty() ? nullptr : effects.first()->parentWidget();
+        if (auto* box = qobject_cast<QBoxLayout*>(group ? group->layout() : nullptr))
+            box->addLayout(row);
+        else if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
+        else
+            dialog.layout()->addItem(row);
+    }
+
 } // namespace
 
 QStringList QtDialogService::runOpenDialog(QWidget* parent, const FileDialogOptions& options, bool multiple)
@@ -74,17 +101,25 @@ QString QtDialogService::runSaveDialog(QWidget* parent, const FileDialogOptions&
     return dialog.selectedFiles().first();
 }
 
-std::optional<QFont> QtDialogService::chooseFont(QWidget* parent, const QFont& initial)
+std::optional<FontChoice> QtDialogService::chooseFont(QWidget* parent, const FontChoice& initial)
 {
+    QFontDialog dialog(parent);
+    // Our own widgets, so that the colour control has its place.
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
     // The dialog lists the installed families: a font asked for by another name ("arial")
     // is shown as the family it is drawn with, not as the first of the list.
-    QFont shown = initial;
-    shown.setFamily(QFontInfo(initial).family());
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, shown, parent);
-    if (!ok)
+    QFont shown = initial.font;
+    shown.setFamily(QFontInfo(initial.font).family());
+    dialog.setCurrentFont(shown);
+    auto* color = new TColorPickerButton(&dialog);
+    color->setObjectName(QStringLiteral("fontColor"));
+    color->setFixedSize(65, 21); // as the editor's pen and brush colours
+    color->setToolTip(QStringLiteral("Font Color"));
+    color->SetSelectionColor(FromQColor(initial.color));
+    addColorControl(dialog, color);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    return FontChoice { dialog.currentFont(), ToQColor(color->SelectionColor()) };
 }
 
 std::optional<QColor> QtDialogService::chooseColor(QWidget* parent, const QColor& initial)

@@ -7,7 +7,8 @@ namespace emblo {
 // The real dialogs: QFileDialog, QFontDialog, QColorDialog, QInputDialog, QMessageBox.
 class QtDialogService : public DialogService {
 public:
-    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
+    // Qt's font dialog with a colour control among its effects.
+    std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     std::optional<QString> chooseText(QWidget* parent, const QString& caption, const QString& prompt,
         const QStringList& items, bool editable) override;

@@ -30,10 +30,10 @@ QString ScriptedDialogService::runSaveDialog(QWidget*, const FileDialogOptions& 
     return takeFront(saveAnswers, QString());
 }
 
-std::optional<QFont> ScriptedDialogService::chooseFont(QWidget*, const QFont& initial)
+std::optional<FontChoice> ScriptedDialogService::chooseFont(QWidget*, const FontChoice& initial)
 {
     fontsOffered.append(initial);
-    return takeFront(fontAnswers, std::optional<QFont>());
+    return takeFront(fontAnswers, std::optional<FontChoice>());
 }
 
 std::optional<QColor> ScriptedDialogService::chooseColor(QWidget*, const QColor& initial)

@@ -21,7 +21,7 @@ public:
     // Answers, consumed in order. An empty list/text in a file queue means "cancelled".
     std::deque<QStringList> openAnswers;
     std::deque<QString> saveAnswers;
-    std::deque<std::optional<QFont>> fontAnswers;
+    std::deque<std::optional<FontChoice>> fontAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
     std::deque<std::optional<QString>> inputAnswers;
     std::deque<std::optional<QString>> textChoiceAnswers;
@@ -32,7 +32,7 @@ public:
     // What the program asked for.
     QList<FileDialogOptions> fileDialogs;
     QList<bool> openWasMultiple;
-    QList<QFont> fontsOffered;
+    QList<FontChoice> fontsOffered;
     QList<QColor> colorsOffered;
     QList<QStringList> inputsAsked; // caption, prompt, preset text
     QList<QStringList> textChoicesOffered; // caption, prompt, then the items
@@ -40,7 +40,7 @@ public:
     QList<Message> messages;
     QList<Message> questions; // kind: Plain
 
-    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
+    std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     std::optional<QString> inputText(
         QWidget* parent, const QString& caption, const QString& prompt, const QString& text) override;
