@@ -280,7 +280,8 @@ namespace EmbloU {
     TFont& FontDialogFont();
 
     // The settings file. Empty (the default) means the file beside the program, or in the
-    // user's configuration folder when the program's folder cannot be written.
+    // user's configuration folder when the program's folder is a system one or cannot be
+    // written.
     void SetSettingsFileName(const QString& fileName);
     QString SettingsFileName();
 

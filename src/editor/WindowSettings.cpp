@@ -11,15 +11,41 @@ namespace {
 
     const QString kSection = QStringLiteral("EWindow");
 
+    // The folder as the file system has it; one that does not exist, cleaned up.
+    QString resolvedFolder(const QString& folder)
+    {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical;
+    }
+
 } // namespace
 
-QString SettingsFileFor(const QString& programFile, const QString& configHome)
+QStringList SystemProgramFolders()
+{
+    return { QStringLiteral(EMBLO_INSTALL_BINDIR), QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin"),
+        QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/local/sbin"), QStringLiteral("/bin"),
+        QStringLiteral("/sbin") };
+}
+
+bool IsSystemProgramFolder(const QString& folder, const QStringList& systemFolders)
+{
+    const QString resolved = resolvedFolder(folder);
+    for (const QString& system : systemFolders)
+        if (!system.isEmpty() && resolvedFolder(system) == resolved)
+            return true;
+    return false;
+}
+
+QString SettingsFileFor(
+    const QString& programFile, const QString& configHome, const QStringList& systemFolders)
 {
     const QFileInfo program(programFile);
     const QString fileName = (program.suffix().isEmpty() ? program.fileName() : program.completeBaseName())
         + QStringLiteral(".ini");
     const QFileInfo folder(program.absolutePath());
-    if (folder.isDir() && folder.isWritable())
+    // Root can write to /usr/bin, but a file left there belongs to no package.
+    if (folder.isDir() && folder.isWritable()
+        && !IsSystemProgramFolder(program.absolutePath(), systemFolders))
         return QDir(program.absolutePath()).filePath(fileName);
     return QDir(configHome).filePath(QStringLiteral("Emblo/") + fileName);
 }

@@ -5,15 +5,25 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace emblo {
 
 class TIniFile;
 
+// The folders installed programs live in: this build's install folder for programs and
+// the system's own (/usr/bin, /bin, ...). Settings written there would belong to no user
+// and outlive the package that put the program there.
+QStringList SystemProgramFolders();
+
+// Whether the folder is one of those, symbolic links resolved (/bin may be /usr/bin).
+bool IsSystemProgramFolder(const QString& folder, const QStringList& systemFolders);
+
 // Where the editor keeps its window position: the program file's path with its extension
-// replaced by ".ini". When the program's folder cannot be written (an installed program),
-// the file of the same name lives in <configHome>/Emblo instead.
-QString SettingsFileFor(const QString& programFile, const QString& configHome);
+// replaced by ".ini". When the program's folder is a system one or cannot be written (an
+// installed program), the file of the same name lives in <configHome>/Emblo instead.
+QString SettingsFileFor(const QString& programFile, const QString& configHome,
+    const QStringList& systemFolders = SystemProgramFolders());
 
 // $XDG_CONFIG_HOME, or ~/.config when it is not set.
 QString UserConfigHome();

@@ -179,6 +179,36 @@ namespace {
             EXPECT_EQ(SettingsFileFor(program, config), expected) << program.toStdString();
     }
 
+    // An installed program's folder is no place for one user's settings, even when it can
+    // be written (by root): they would outlive the package.
+    TEST(SettingsFileTest, AProgramInASystemFolderKeepsItsSettingsInTheConfigurationFolder)
+    {
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("config"));
+        const QString inConfig = config + QStringLiteral("/Emblo/emblo.ini");
+        const QString installed = dir.filePath(QStringLiteral("installed"));
+        const QString linked = dir.filePath(QStringLiteral("linked"));
+        const QString own = dir.filePath(QStringLiteral("own"));
+        ASSERT_TRUE(QDir().mkpath(installed));
+        ASSERT_TRUE(QDir().mkpath(own));
+        ASSERT_TRUE(QFile::link(installed, linked));
+        const QStringList system = { installed + u'/' };
+        const std::pair<QString, QString> cases[] = {
+            { installed + QStringLiteral("/emblo"), inConfig },
+            { linked + QStringLiteral("/emblo"), inConfig }, // the same folder by another name
+            { own + QStringLiteral("/emblo"), own + QStringLiteral("/emblo.ini") },
+        };
+        for (const auto& [program, expected] : cases)
+            EXPECT_EQ(SettingsFileFor(program, config, system).toStdString(), expected.toStdString());
+        EXPECT_EQ(SettingsFileFor(installed + QStringLiteral("/emblo"), config, {}).toStdString(),
+            (installed + QStringLiteral("/emblo.ini")).toStdString());
+
+        // The system's own folders, whoever runs the program.
+        for (const char* folder : { "/usr/bin", "/usr/local/bin", "/bin", "/usr/sbin" })
+            EXPECT_EQ(SettingsFileFor(QLatin1String(folder) + QStringLiteral("/emblo"), config).toStdString(),
+                inConfig.toStdString());
+    }
+
     TEST(SettingsFileTest, ConfigurationFolderFollowsXdgConfigHome)
     {
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
