@@ -50,6 +50,34 @@ namespace {
         EXPECT_EQ(dialogs->openWasMultiple, QList<bool>({ true }));
     }
 
+    TEST(DialogServiceTest, TheReplaceQuestionSaysWhatElseTheFileWouldLose)
+    {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("x.ico"));
+        {
+            QFile file(existing);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ScopedScriptedDialogs dialogs;
+        QStringList asked;
+        FileDialogOptions options;
+        options.defaultExt = QStringLiteral("ico");
+        options.replaceLoss = [&asked](const QString& fileName) {
+            asked.append(fileName);
+            return QStringLiteral("x.ico holds 3 images.");
+        };
+        // A new file: nothing to lose and nothing asked. The existing one as typed, without
+        // its extension: the question names what goes, and No keeps it.
+        dialogs->saveAnswers = { dir.filePath(QStringLiteral("new")), dir.filePath(QStringLiteral("x")) };
+        EXPECT_EQ(emblo::dialogs().saveFileName(nullptr, options), dir.filePath(QStringLiteral("new.ico")));
+        EXPECT_EQ(emblo::dialogs().saveFileName(nullptr, options), std::nullopt);
+        EXPECT_EQ(asked, QStringList({ existing }));
+        ASSERT_EQ(dialogs->questions.size(), 1);
+        EXPECT_EQ(dialogs->questions[0].text,
+            QStringLiteral("%1 already exists.\nx.ico holds 3 images.\nDo you want to replace it?")
+                .arg(QDir::toNativeSeparators(existing)));
+    }
+
     // Answers the file dialog the Qt service shows as a user does: once the dialog is up
     // and its name field has the keyboard focus, types the name there and presses Open.
     // (Setting the name from outside is not enough: the dialog leaves a focused field as

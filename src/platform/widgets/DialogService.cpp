@@ -114,10 +114,11 @@ std::optional<QStringList> DialogService::openFileNames(QWidget* parent, const F
     return names;
 }
 
-QString replaceFileQuestion(const QString& fileName)
+QString replaceFileQuestion(const QString& fileName, const QString& loss)
 {
-    return QStringLiteral("%1 already exists.\nDo you want to replace it?")
-        .arg(QDir::toNativeSeparators(fileName));
+    const QString exists = QStringLiteral("%1 already exists.\n").arg(QDir::toNativeSeparators(fileName));
+    return exists + (loss.isEmpty() ? QString() : loss + u'\n')
+        + QStringLiteral("Do you want to replace it?");
 }
 
 std::optional<QString> DialogService::saveFileName(QWidget* parent, const FileDialogOptions& options)
@@ -131,7 +132,8 @@ std::optional<QString> DialogService::saveFileName(QWidget* parent, const FileDi
             return std::nullopt;
         const QString fileName = withDefaultExtension(name, options.defaultExt);
         if (!options.promptOverwrite || !QFileInfo::exists(fileName)
-            || confirmReplace(parent, fileName)) {
+            || confirmReplace(
+                parent, fileName, options.replaceLoss ? options.replaceLoss(fileName) : QString())) {
             rememberFolder(options.folderKind, fileName);
             return fileName;
         }
@@ -139,9 +141,10 @@ std::optional<QString> DialogService::saveFileName(QWidget* parent, const FileDi
     }
 }
 
-bool DialogService::confirmReplace(QWidget* parent, const QString& fileName)
+bool DialogService::confirmReplace(QWidget* parent, const QString& fileName, const QString& loss)
 {
-    return ask(parent, QCoreApplication::applicationName(), replaceFileQuestion(fileName), QuestionKind::YesNo)
+    return ask(parent, QCoreApplication::applicationName(), replaceFileQuestion(fileName, loss),
+               QuestionKind::YesNo)
         == Answer::Yes;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,10 @@ struct FileDialogOptions {
     // Open dialogs: refuse a typed name that names no file. A dialog that leaves this to the
     // command (which then reports the name it cannot open) switches it off.
     bool mustExist = true;
+    // Save dialogs: what replacing an existing file of this name would lose that its name
+    // does not tell (one sentence), said in the question before it is replaced; empty says
+    // nothing more.
+    std::function<QString(const QString& fileName)> replaceLoss {};
 };
 
 // A font as the font dialog shows it, with the colour its text is drawn in.
@@ -57,8 +62,9 @@ public:
     // replace it; No runs the dialog again in the file's folder.
     std::optional<QString> saveFileName(QWidget* parent, const FileDialogOptions& options);
     // Asks whether the existing file may be replaced, in a box captioned with the
-    // application's name like the program's other messages; true for Yes.
-    bool confirmReplace(QWidget* parent, const QString& fileName);
+    // application's name like the program's other messages, saying what else would be lost
+    // when `loss` says it; true for Yes.
+    bool confirmReplace(QWidget* parent, const QString& fileName, const QString& loss = {});
 
     // The font dialog, opened on the font and colour given; nullopt when cancelled.
     virtual std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial) = 0;
@@ -87,8 +93,9 @@ protected:
 // "Icons|*.ico|BMP and Icons|*.ico;*.bmp" -> "Icons (*.ico);;BMP and Icons (*.ico *.bmp)".
 QString qtFilterFromDelphi(const QString& delphiFilter);
 
-// The question asked before a save replaces an existing file.
-QString replaceFileQuestion(const QString& fileName);
+// The question asked before a save replaces an existing file, with the sentence that says
+// what else would be lost, if any, before the question itself.
+QString replaceFileQuestion(const QString& fileName, const QString& loss = {});
 
 // The name with ".ext" appended when it has no extension of its own.
 QString withDefaultExtension(const QString& fileName, const QString& defaultExt);
