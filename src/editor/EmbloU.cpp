@@ -7,6 +7,7 @@
 #include "editor/EditorOpen.h"
 #include "editor/EditorPicture.h"
 #include "editor/IconComposer.h"
+#include "editor/IconReplacement.h"
 #include "editor/ImageControl.h"
 #include "editor/ImageMoves.h"
 #include "editor/TextFont.h"
@@ -680,6 +681,10 @@ bool TEmbloF::saveIconAs()
     options.filter = QStringLiteral("Icons|*.ico");
     options.defaultExt = QStringLiteral("ico");
     options.folderKind = QStringLiteral("Icons");
+    // One image is written: the question before replacing a file says which others go.
+    options.replaceLoss = [this](const QString& target) {
+        return IconReplacementLoss(target, WrittenIconOf(unit().Picture, HiresIcons()));
+    };
     const std::optional<QString> fileName = dialogs().saveFileName(this, options);
     if (!fileName)
         return false;

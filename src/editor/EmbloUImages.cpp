@@ -4,6 +4,7 @@
 #include "editor/EmbloU.h"
 #include "editor/EmbloUnit.h"
 #include "editor/IconComposer.h"
+#include "editor/IconReplacement.h"
 #include "editor/ImageControl.h"
 #include "editor/PictureFiles.h"
 #include "platform/Exception.h"
@@ -289,11 +290,19 @@ void TEmbloF::SaveImageAs1Click()
     options.filter = QStringLiteral("Icons|*.ico|PNG Pictures|*.png");
     options.defaultExt = QStringLiteral("ico");
     options.folderKind = QStringLiteral("Icons");
+    const auto png = [](const QString& name) {
+        return QFileInfo(name).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+    };
+    // An icon is written with one image: the question before replacing a file says which others go.
+    options.replaceLoss = [this, png](const QString& target) {
+        return png(target) ? QString()
+                           : IconReplacementLoss(target, WrittenIconOf(EmbloU::Picture(), HiresIcons()));
+    };
     const std::optional<QString> fileName = dialogs().saveFileName(this, options);
     if (!fileName)
         return;
     const EditorPicture& picture = EmbloU::Picture();
-    if (QFileInfo(*fileName).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+    if (png(*fileName))
         SavePicturePng(*fileName, picture);
     else
         SavePictureIcon(*fileName, picture, HiresIcons());

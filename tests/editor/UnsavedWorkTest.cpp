@@ -5,12 +5,15 @@
 #include "EditorTestSupport.h"
 
 #include "editor/ImageControl.h"
+#include "icons/AdvancedIcon.h"
+#include "icons/IconFromPictures.h"
 #include "platform/widgets/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QWindow>
@@ -200,6 +203,61 @@ namespace {
             EXPECT_NE(bytesOf(target), QByteArray("keep me"));
             QFile::remove(target);
         }
+    }
+
+    // The editor opens one image of an icon and saves one: saving over a file of ten says
+    // so in the question before the file is replaced, and No keeps all ten.
+    TEST_F(UnsavedWorkTest, SavingOverAnIconOfMoreImagesSaysWhatGoesFirst)
+    {
+        TAdvancedIcon tenImages;
+        for (const int side : { 16, 20, 24, 32, 40, 48, 64, 96, 128, 256 }) {
+            QImage picture(side, side, QImage::Format_ARGB32);
+            picture.fill(qRgba(200, 30, side, 128));
+            tenImages.Images().Add(MakeIconImage(picture, 32));
+        }
+        const QString target = dir.filePath(QStringLiteral("x.ico"));
+        tenImages.SaveToFile(target);
+        const QByteArray original = bytesOf(target);
+        openFile(target);
+        ASSERT_EQ(window->StatusText(), QStringLiteral("x.ico"));
+        draw();
+        const auto question = [&target](const char* colours) {
+            return QStringLiteral(
+                "%1 already exists.\nx.ico holds 10 images; saving keeps only this 32\u00D732 "
+                "picture in %2.\nDo you want to replace it?")
+                .arg(QDir::toNativeSeparators(target), QLatin1String(colours));
+        };
+
+        for (const char* item : { "SaveAs1", "SaveImageAs1" }) {
+            SCOPED_TRACE(item);
+            dialogs->questions.clear();
+            dialogs->saveAnswers = { target }; // No, then the dialog again: cancelled
+            trigger(item);
+            ASSERT_EQ(dialogs->questions.size(), 1) << "one question, not two";
+            EXPECT_EQ(dialogs->questions[0].text.toStdString(), question("256 colours").toStdString());
+            EXPECT_EQ(bytesOf(target), original);
+            EXPECT_TRUE(window->Modified());
+        }
+
+        trigger("HiresIconMode");
+        dialogs->questions.clear();
+        dialogs->saveAnswers = { target };
+        dialogs->questionAnswers = { Answer::Yes };
+        trigger("SaveAs1");
+        ASSERT_EQ(dialogs->questions.size(), 1);
+        EXPECT_EQ(dialogs->questions[0].text.toStdString(), question("16 colours").toStdString());
+        EXPECT_EQ(QFileInfo(target).size(), 766);
+
+        // The file now holds what the editor shows: only the usual question is asked.
+        draw(QPointF(30, 30));
+        dialogs->questions.clear();
+        dialogs->saveAnswers = { target };
+        dialogs->questionAnswers = { Answer::Yes };
+        trigger("SaveAs1");
+        ASSERT_EQ(dialogs->questions.size(), 1);
+        EXPECT_EQ(dialogs->questions[0].text,
+            QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                .arg(QDir::toNativeSeparators(target)));
     }
 
     TEST_F(UnsavedWorkTest, NoAsksForAnotherNameInTheSameFolder)
