@@ -2,6 +2,7 @@
 #include "editor/EmbloUnit.h"
 
 #include "editor/AlphaStrokes.h"
+#include "editor/ClientArea.h"
 #include "editor/DrawingTools.h"
 #include "editor/EditorIcoWriter.h"
 #include "editor/EditorOpen.h"
@@ -259,10 +260,38 @@ void TEmbloF::LoadWindowState()
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
-    // The size is fixed by the window's design; only the place is taken over, and only when
-    // the user could still grab the title bar there to move the window.
+    savedOuterSize_ = QSize(placement.width, placement.height);
+    applySavedOuterSize();
+    // The place is taken over only where the user could still grab the title bar to move
+    // the window.
     const QPoint saved(placement.left, placement.top);
-    move(TitleBarOnAScreen(saved, frame.width(), screenAreas()) ? saved : kDesignedPosition);
+    move(TitleBarOnAScreen(saved, frameGeometry().width(), screenAreas()) ? saved : kDesignedPosition);
+}
+
+void TEmbloF::applySavedOuterSize()
+{
+    if (!savedOuterSize_)
+        return;
+    const QRect frame = frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : frame.size();
+    clientArea->SetClientSize(
+        ClientSizeFor(*savedOuterSize_, frame.size(), clientArea->size(), kDesignedClientArea, available));
+    // The window follows its client area now, not at the next layout pass.
+    layout()->activate();
+    // With the frame known the size is exact: it need not be given again.
+    if (frameGeometry().size() != size())
+        savedOuterSize_.reset();
+}
+
+void TEmbloF::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The desktop has put its frame around the window (at its first show, or later when
+    // the window manager tells): the saved outer size now says how large the window is.
+    applySavedOuterSize();
 }
 
 void TEmbloF::SaveWindowState()

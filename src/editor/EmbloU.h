@@ -3,8 +3,10 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -15,6 +17,7 @@ class QToolButton;
 
 namespace emblo {
 
+class ClientArea;
 class EditorPicture;
 class HelpViewer;
 enum class Glyph;
@@ -151,10 +154,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void FormCreate();
     void FormDestroy();
+    // Gives the client area the size that makes the window's outer size the one the
+    // settings file holds, once the frame around the window is known.
+    void applySavedOuterSize();
 
     // Every command of the window's buttons, keys and menus runs through here. While a
     // stroke is under way it waits for the release: in the middle of a drag it would change
@@ -201,7 +208,8 @@ private:
     QToolButton* speedButton(
         QWidget* parent, const char* name, int left, int top, const QString& hint, Glyph glyph);
 
-    // Controls, named as designed.
+    // Controls, named as designed, in the client area below the menu bar.
+    ClientArea* clientArea = nullptr;
     QWidget* Panel1 = nullptr;
     QWidget* Panel2 = nullptr;
     QWidget* Panel3 = nullptr;
@@ -242,6 +250,10 @@ private:
     QAction* giftrans = nullptr;
     QAction* HiresIconMode = nullptr;
     QAction* StoreInLibrary1 = nullptr;
+
+    // The outer size from the settings file, until the window's frame is known: before,
+    // the window's size stands in for its outer size.
+    std::optional<QSize> savedOuterSize_;
 
     QPointer<QWidget> libraryWindow_;
     HelpViewer* helpViewer_ = nullptr;

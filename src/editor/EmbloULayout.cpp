@@ -1,5 +1,7 @@
 // The editor window's controls and menu, at their designed places.
+#include "editor/ClientArea.h"
 #include "editor/EmbloU.h"
+#include "editor/EmbloUnit.h"
 
 #include "editor/Glyphs.h"
 #include "editor/ImageControl.h"
@@ -20,18 +22,13 @@ namespace emblo {
 
 namespace {
 
-    constexpr int kClientWidth = 390;
-    constexpr int kClientHeight = 346;
-    constexpr int kPanel1Height = 33;
-    constexpr int kPanel3Width = 10;
-    constexpr int kStatusBarHeight = 19;
     constexpr QSize kSpeedButtonSize(23, 22);
 
-    QWidget* panel(QWidget* parent, const char* name, const QRect& geometry)
+    // Placed by the client area, which aligns its panels.
+    QWidget* panel(QWidget* parent, const char* name)
     {
         auto* widget = new QWidget(parent);
         widget->setObjectName(QLatin1String(name));
-        widget->setGeometry(geometry);
         return widget;
     }
 
@@ -92,20 +89,17 @@ void TEmbloF::buildWindow()
     windowFont.setPixelSize(13);
     setFont(windowFont);
 
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(kClientWidth, kClientHeight);
-    setCentralWidget(client);
+    clientArea = new ClientArea(this);
+    clientArea->setObjectName(QStringLiteral("client"));
+    clientArea->SetClientSize(EmbloUnit::kDesignedClientArea);
+    setCentralWidget(clientArea);
 
-    const int middleHeight = kClientHeight - kPanel1Height - kStatusBarHeight;
-    Panel1 = panel(client, "Panel1", QRect(0, 0, kClientWidth, kPanel1Height));
-    Panel2 = panel(client, "Panel2", QRect(0, kPanel1Height, kClientWidth - kPanel3Width, middleHeight));
-    Panel3 = panel(
-        client, "Panel3", QRect(kClientWidth - kPanel3Width, kPanel1Height, kPanel3Width, middleHeight));
-    StatusBar1 = new QStatusBar(client);
+    Panel1 = panel(clientArea, "Panel1");
+    Panel2 = panel(clientArea, "Panel2");
+    Panel3 = panel(clientArea, "Panel3");
+    StatusBar1 = new QStatusBar(clientArea);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
     // A label rather than showMessage: hovering a menu would clear a message. It covers the
     // whole bar instead of sitting in the bar's layout, whose margins would leave too little
     // height for the text: the bottom of "exp_keep.bmp" would be cut off.
@@ -113,13 +107,14 @@ void TEmbloF::buildWindow()
     statusText->setObjectName(QStringLiteral("StatusText"));
     statusText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusText->setIndent(2);
-    statusText->setGeometry(0, 0, kClientWidth, kStatusBarHeight);
+    clientArea->SetPanels(Panel1, Panel2, Panel3, StatusBar1, statusText);
 
     buildToolbar(Panel1);
     buildDrawingArea(Panel2);
     buildMenu();
     buildShortcuts();
-    // The window is exactly as large as its menu bar and client area, and cannot be resized.
+    // The window is exactly as large as its menu bar and client area, and cannot be resized
+    // by the user; the settings file's size is given to the client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

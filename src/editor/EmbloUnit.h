@@ -5,6 +5,7 @@
 #include "editor/EmbloU.h"
 #include "shared/Bitmap.h"
 
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -55,5 +56,9 @@ bool trueColor();
 
 // The square the enlarged picture is centred in.
 constexpr int kViewFrameSide = 256;
+
+// The window's client area as designed: below the menu bar, the panels and the status bar.
+// A window made larger shows more of the panels; none is made smaller.
+constexpr QSize kDesignedClientArea(390, 346);
 
 } // namespace emblo::EmbloUnit

@@ -83,6 +83,14 @@ void WriteWindowPlacement(TIniFile& ini, const WindowPlacement& placement)
     ini.WriteInteger(kSection, QStringLiteral("Height"), placement.height);
 }
 
+QSize ClientSizeFor(
+    QSize wantedOuter, QSize currentOuter, QSize currentClient, QSize designedClient, QSize available)
+{
+    // Bounded first: a saved size may be any 32-bit value, and the sums must not overflow.
+    const QSize outer = wantedOuter.boundedTo(available).expandedTo(QSize(0, 0));
+    return (currentClient + outer - currentOuter).expandedTo(designedClient);
+}
+
 bool TitleBarOnAScreen(QPoint topLeft, int width, const QList<QRect>& screens)
 {
     // 64 bits: a saved position may be any 32-bit value, and left + width must not overflow.

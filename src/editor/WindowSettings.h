@@ -45,6 +45,13 @@ WindowPlacement ReadWindowPlacement(const TIniFile& ini, const WindowPlacement& 
 // The first write that fails throws, and the keys after it are not written.
 void WriteWindowPlacement(TIniFile& ini, const WindowPlacement& placement);
 
+// The client area that gives the window the outer size asked for, the window now being
+// `currentOuter` around a client area of `currentClient`: the client area grows or shrinks
+// by the difference, the outer size no larger than `available` (the screen's room), and
+// the client area never smaller than `designedClient`, which would cut off controls.
+QSize ClientSizeFor(
+    QSize wantedOuter, QSize currentOuter, QSize currentClient, QSize designedClient, QSize available);
+
 // The part of the title bar a user must reach to drag a window back: a saved position
 // that leaves less than this on every screen (after a monitor was unplugged) is not used.
 inline constexpr QSize kTitleBarGrip { 48, 24 };

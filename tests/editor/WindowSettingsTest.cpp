@@ -4,8 +4,12 @@
 #include "platform/IniFile.h"
 #include "platform/widgets/ScriptedDialogService.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <functional>
 #include <limits>
 #include <sys/stat.h>
 
@@ -84,6 +88,83 @@ namespace {
             PlacementCase { "[EWindow]\nWidth=-7\nHeight=0x7FFFFFFF\n", kDesigned },
             PlacementCase { "\x01\x02garbage\n[EWindow\nLeft\n=3\n", kDesigned },
             PlacementCase { "[Other]\nLeft=10\nTop=10\n", kDesigned }));
+
+    // Whether the condition comes true while events are handled, within a generous bound.
+    bool eventually(const std::function<bool()>& condition)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return true;
+    }
+
+    // The outer size as designed: the window of a first start, before it is shown.
+    QSize designedOuterSize()
+    {
+        TEmbloF first;
+        return first.frameGeometry().size();
+    }
+
+    TEST_F(WindowSettingsTest, TheSavedSizeIsTakenOverButNeverCutsOffAControl)
+    {
+        const QSize designed = designedOuterSize();
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        ASSERT_GT(screen.width(), 500);
+        ASSERT_GT(screen.height(), 450);
+        const struct {
+            const char* settings;
+            QSize expected;
+        } cases[] = {
+            { "[EWindow]\nWidth=500\nHeight=450\n", QSize(500, 450) },
+            { "[EWindow]\nWidth=500\n", QSize(500, designed.height()) },
+            { "[EWindow]\nWidth=100\nHeight=0x10\n", designed }, // the controls would not fit
+            { "[EWindow]\nWidth=-2147483648\nHeight=2147483647\n", QSize(designed.width(), screen.height()) },
+            { "[EWindow]\nWidth=abc\nHeight=\n", designed },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.settings);
+            writeSettings(c.settings);
+            open();
+            EXPECT_EQ(window->frameGeometry().size(), c.expected);
+            // The panels stay aligned as designed: the status bar along the bottom, Panel3 at
+            // the right, Panel1 along the top, the controls in Panel2 at their places.
+            const QWidget* client = control<QWidget>("client");
+            EXPECT_EQ(control<QWidget>("StatusBar1")->geometry(),
+                QRect(0, client->height() - 19, client->width(), 19));
+            EXPECT_EQ(control<QWidget>("StatusText")->width(), client->width());
+            EXPECT_EQ(control<QWidget>("Panel3")->geometry().right(), client->width() - 1);
+            EXPECT_EQ(control<QWidget>("Panel1")->width(), client->width());
+            EXPECT_EQ(control<QWidget>("pic")->geometry(), QRect(40, 16, 256, 256));
+            closeEditor();
+            const QByteArray text = settingsText();
+            EXPECT_TRUE(text.contains("Width=" + QByteArray::number(c.expected.width()) + '\n'))
+                << text.data();
+            EXPECT_TRUE(text.contains("Height=" + QByteArray::number(c.expected.height()) + '\n'))
+                << text.data();
+        }
+    }
+
+    // The size in the file is the outer one, frame included: a window shown in its frame
+    // comes back at that size, run after run, not a frame larger each time.
+    TEST_F(WindowSettingsTest, AShownWindowKeepsItsOuterSizeBetweenRuns)
+    {
+        writeSettings("[EWindow]\nLeft=30\nTop=40\nWidth=500\nHeight=450\n");
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(run);
+            open().show();
+            // The frame is there, and the window has its outer size in it.
+            EXPECT_TRUE(eventually([this] {
+                return window->frameGeometry().size() != window->size()
+                    && window->frameGeometry() == QRect(30, 40, 500, 450);
+            })) << window->frameGeometry().width()
+                << "x" << window->frameGeometry().height();
+            closeEditor();
+            EXPECT_EQ(settingsText(), QByteArray("[EWindow]\nLeft=30\nTop=40\nWidth=500\nHeight=450\n"));
+        }
+    }
 
     TEST_F(WindowSettingsTest, StateNotZeroMaximisesAndLeavesThePositionKeysAlone)
     {
@@ -218,6 +299,28 @@ namespace {
         EXPECT_EQ(UserConfigHome(), QDir::homePath() + QStringLiteral("/.config"));
         if (!saved.isEmpty())
             qputenv("XDG_CONFIG_HOME", saved);
+    }
+
+    TEST(SettingsFileTest, TheClientAreaMakesUpTheDifferenceToTheOuterSize)
+    {
+        constexpr int kMax = std::numeric_limits<int>::max();
+        constexpr int kMin = std::numeric_limits<int>::min();
+        const QSize designed(390, 346);
+        const QSize screen(1920, 1080);
+        const struct {
+            QSize wanted, outer, client, expected;
+        } cases[] = {
+            { { 394, 371 }, { 394, 371 }, { 390, 346 }, { 390, 346 } }, // as it is
+            { { 500, 450 }, { 394, 371 }, { 390, 346 }, { 496, 425 } }, // larger, frame and menu kept
+            { { 394, 371 }, { 390, 367 }, { 390, 346 }, { 394, 350 } }, // no frame known yet
+            { { 394, 371 }, { 504, 454 }, { 500, 429 }, { 390, 346 } }, // a frame known since
+            { { 200, 100 }, { 394, 371 }, { 390, 346 }, designed }, // smaller: the controls need it
+            { { kMax, kMax }, { 394, 371 }, { 390, 346 }, { 1916, 1055 } }, // the screen's room
+            { { kMin, kMin }, { 394, 371 }, { 390, 346 }, designed },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(ClientSizeFor(c.wanted, c.outer, c.client, designed, screen), c.expected)
+                << c.wanted.width() << "x" << c.wanted.height();
     }
 
     // A window is placed where it was only when its title bar can still be grabbed there:
