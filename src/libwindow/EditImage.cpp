@@ -13,8 +13,9 @@ void TEmbloLibF::SetImageEditor(ImageEditor editor)
 
 void TEmbloLibF::ButtonEditImageClick()
 {
+    // An icon loaded by itself has images but no library icon: they are edited all the same.
     const TIconImage* image = selectedImage();
-    if (image == nullptr || !editImage_ || !iconSelected())
+    if (image == nullptr || !editImage_)
         return;
     const ImageOrigin origin = document_->OriginOf(LIBListBox->ItemIndex(), ICOListBox->ItemIndex());
     editImage_(*image, origin);
@@ -23,10 +24,12 @@ void TEmbloLibF::ButtonEditImageClick()
 bool TEmbloLibF::StoreEditedImage(std::unique_ptr<TIconImage> image, ImageOrigin& origin)
 {
     if (!document_->StoreEditedImage(LIBListBox->ItemIndex(), std::move(image), origin)) {
-        dialogs().message(this, ApplicationTitle(),
-            QStringLiteral("The image was not stored in the library: the icon it was opened from was changed "
-                           "or is no longer selected."),
-            MessageKind::Warning);
+        const QString text = origin.icon != nullptr
+            ? QStringLiteral("The image was not stored in the library: the icon it was opened from was "
+                             "changed or is no longer selected.")
+            : QStringLiteral("The image was not stored: the icon it was opened from was changed or is no "
+                             "longer the one the library window shows.");
+        dialogs().message(this, ApplicationTitle(), text, MessageKind::Warning);
         return false;
     }
     showChangedImages();

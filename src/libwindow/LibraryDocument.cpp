@@ -63,6 +63,7 @@ TIconImage* LibraryDocument::Image(int image) const
 
 void LibraryDocument::Select(const TAdvancedIcon& icon)
 {
+    newWorkingCopy();
     try {
         current_->Assign(icon);
     } catch (const EReadError&) {
@@ -185,29 +186,39 @@ void LibraryDocument::Clear()
     SetChanged(false);
     library_->Icons.Clear();
     current_->Images().Clear();
+    newWorkingCopy();
 }
 
 void LibraryDocument::TakeIcon(std::unique_ptr<TAdvancedIcon> icon)
 {
     current_ = std::move(icon);
+    newWorkingCopy();
     library_->Icons.Clear();
     SetChanged(false);
 }
 
 LibraryImageOrigin LibraryDocument::OriginOf(int icon, int image) const
 {
-    if (!IconSelected(icon) || Image(image) == nullptr)
+    if (Image(image) == nullptr)
         return {};
-    return { library_->Icons.Icon(icon), image, imageBytes(*current_) };
+    const TAdvancedIcon* libraryIcon = IconSelected(icon) ? library_->Icons.Icon(icon) : nullptr;
+    return { libraryIcon, image, imageBytes(*current_), workingCopy_ };
+}
+
+bool LibraryDocument::holdsImagesOf(int icon, const LibraryImageOrigin& origin) const
+{
+    if (selectionFailed_ || origin.image < 0 || origin.image >= current_->Images().Count()
+        || imageBytes(*current_) != origin.images)
+        return false;
+    if (origin.icon == nullptr)
+        return !IconSelected(icon) && origin.workingCopy == workingCopy_;
+    return IconSelected(icon) && library_->Icons.Icon(icon) == origin.icon;
 }
 
 bool LibraryDocument::StoreEditedImage(
     int icon, std::unique_ptr<TIconImage> image, LibraryImageOrigin& origin)
 {
-    const bool sameIcon = IconSelected(icon) && !selectionFailed_ && origin.icon != nullptr
-        && library_->Icons.Icon(icon) == origin.icon && imageBytes(*current_) == origin.images
-        && origin.image >= 0 && origin.image < current_->Images().Count();
-    if (!sameIcon || !image)
+    if (!image || !holdsImagesOf(icon, origin))
         return false;
     replaceImage(current_->Images(), origin.image, std::move(image));
     storeChangedImages(icon);

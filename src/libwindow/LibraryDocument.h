@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,9 +15,12 @@ class TIconLibrary;
 
 // Where an image handed to the editor came from, so that it can be stored back.
 struct LibraryImageOrigin {
-    const TAdvancedIcon* icon = nullptr; // the library's icon
+    // The library's icon; nullptr for the working copy alone (an icon loaded by itself,
+    // which no library icon holds).
+    const TAdvancedIcon* icon = nullptr;
     int image = -1; // its index among the icon's images
     std::vector<QByteArray> images; // the icon's images as they were, to tell a change
+    uint64_t workingCopy = 0; // which working copy held them, to tell another icon's
 };
 
 // What the library window edits, without the window: the library, the working copy of
@@ -81,9 +85,11 @@ public:
     void TakeIcon(std::unique_ptr<TAdvancedIcon> icon);
 
     // "Edit Image": where the working copy's image at the index came from, and its store
-    // back in its place. The store refuses (false, nothing changed) when the icon at the
-    // index is not the origin's, its selection failed or its images changed in between;
-    // a stored image becomes the origin's, so it can be stored again.
+    // back in its place. With no icon selected the image is the working copy's alone, and
+    // goes back into it. The store refuses (false, nothing changed) when the icon at the
+    // index is not the origin's, the working copy took another icon, its selection failed
+    // or its images changed in between; a stored image becomes the origin's, so it can be
+    // stored again.
     LibraryImageOrigin OriginOf(int icon, int image) const;
     bool StoreEditedImage(int icon, std::unique_ptr<TIconImage> image, LibraryImageOrigin& origin);
 
@@ -91,6 +97,9 @@ private:
     // Writes the working copy back, marking the library changed when an icon took it;
     // nothing when the working copy is not the selected icon's.
     void storeChangedImages(int icon);
+    // The working copy now holds another icon's images.
+    void newWorkingCopy() { ++workingCopy_; }
+    bool holdsImagesOf(int icon, const LibraryImageOrigin& origin) const;
 
     std::unique_ptr<TIconLibrary> library_;
     std::unique_ptr<TAdvancedIcon> current_;
@@ -100,6 +109,7 @@ private:
     // The last selection could not read the icon's pictures: the working copy is empty
     // and must never be stored over the icon, which still holds its images.
     bool selectionFailed_ = false;
+    uint64_t workingCopy_ = 0;
     std::function<void(bool)> observeChanged_;
 };
 

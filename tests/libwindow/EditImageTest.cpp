@@ -122,6 +122,40 @@ namespace {
         }
     }
 
+    TEST_F(EditImageTest, AnIconLoadedAloneIsEditedAndStoredBackIntoIt)
+    {
+        dialogs->openAnswers.push_back({ writeIco(QStringLiteral("alone.ico"), { 16, 48 }) });
+        clickButton("ButtonLoadIcon");
+        ASSERT_EQ(imageCount(), 2);
+        ASSERT_TRUE(window->Library().Icons.IsEmpty());
+        editTheLargeImage();
+        ASSERT_TRUE(storeInLibrary()->isEnabled());
+        storeInLibrary()->trigger();
+        EXPECT_TRUE(dialogs->messages.isEmpty());
+        EXPECT_FALSE(editor->Modified());
+        EXPECT_EQ(decoded(window->Current(), 1).pixel(0, 0), qRgb(0, 0, 255));
+        EXPECT_EQ(window->ImageList()->ItemIndex(), 1) << "the stored image stays selected";
+
+        dialogs->saveAnswers.push_back(path(QStringLiteral("saved.ico")));
+        clickButton("ButtonSaveIcon");
+        TAdvancedIcon saved;
+        ASSERT_TRUE(saved.LoadFromFile(path(QStringLiteral("saved.ico"))));
+        ASSERT_EQ(saved.Images().Count(), 2);
+        EXPECT_EQ(decoded(saved, 1).pixel(0, 0), qRgb(0, 0, 255));
+        EXPECT_EQ(decoded(saved, 1).pixel(1, 0), qRgb(80, 0, 0)) << "the rest as it was";
+
+        // Another icon loaded in between takes nothing meant for the one before.
+        editor->picMouseDown(Qt::LeftButton, Qt::NoModifier, 7, 2);
+        editor->picMouseUp(Qt::LeftButton, Qt::NoModifier, 7, 2);
+        dialogs->openAnswers.push_back({ path(QStringLiteral("alone.ico")) });
+        clickButton("ButtonLoadIcon");
+        storeInLibrary()->trigger();
+        ASSERT_EQ(dialogs->messages.size(), 1);
+        EXPECT_TRUE(dialogs->messages[0].text.startsWith(QStringLiteral("The image was not stored")));
+        EXPECT_EQ(decoded(window->Current(), 1).pixel(1, 0), qRgb(80, 0, 0));
+        EXPECT_TRUE(editor->Modified());
+    }
+
     TEST_F(EditImageTest, EditImageAsksAboutUnsavedWorkFirst)
     {
         editTheLargeImage();

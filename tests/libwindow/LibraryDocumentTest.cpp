@@ -265,5 +265,54 @@ namespace {
         EXPECT_EQ(widths(document.Current()), std::vector<int>({ 48, 16, 32 }));
     }
 
+    TEST_F(LibraryDocumentTest, AnImageOfAnIconLoadedAloneGoesBackIntoThatIconOnly)
+    {
+        struct Case {
+            const char* between;
+            std::function<void(LibraryDocument&)> run;
+            bool stored;
+        };
+        const Case cases[] = {
+            { "nothing", [](LibraryDocument&) {}, true },
+            { "the same icon loaded again",
+                [](LibraryDocument& d) {
+                    d.TakeIcon(iconWith({ 48, 16 }));
+                },
+                false },
+            { "its images sorted", [](LibraryDocument& d) { d.SortBySize(-1); }, false },
+            { "cleared", [](LibraryDocument& d) { d.Clear(); }, false },
+            { "an icon added and selected",
+                [](LibraryDocument& d) {
+                    d.AddIcon(QStringLiteral("added"), iconWith({ 16, 48 }));
+                    d.Select(0);
+                },
+                false },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.between);
+            document.Clear();
+            document.TakeIcon(iconWith({ 48, 16 }));
+            LibraryImageOrigin origin = document.OriginOf(-1, 1);
+            ASSERT_EQ(origin.image, 1) << "no library icon is needed";
+            c.run(document);
+            const int selected = document.Library().Icons.IsEmpty() ? -1 : 0;
+            const std::vector<int> before = widths(document.Current());
+            const bool changedBefore = document.Changed();
+
+            EXPECT_EQ(document.StoreEditedImage(selected, imageOf(64), origin), c.stored);
+            EXPECT_EQ(document.Changed(), changedBefore) << "no library icon took the image";
+            if (c.stored) {
+                EXPECT_EQ(widths(document.Current()), std::vector<int>({ 48, 64 })) << "in its place";
+                EXPECT_TRUE(document.StoreEditedImage(-1, imageOf(24), origin)) << "stored again";
+                EXPECT_EQ(widths(document.Current()), std::vector<int>({ 48, 24 }));
+            } else {
+                EXPECT_EQ(widths(document.Current()), before);
+                if (selected == 0) {
+                    EXPECT_EQ(widths(*document.Library().Icons.Icon(0)), std::vector<int>({ 16, 48 }));
+                }
+            }
+        }
+    }
+
 } // namespace
 } // namespace emblo::test
