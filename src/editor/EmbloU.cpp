@@ -627,8 +627,9 @@ void TEmbloF::Open1Click()
     options.defaultExt = QStringLiteral("ico");
     options.folderKind = QStringLiteral("Icons");
     options.mustExist = false;
-    if (const std::optional<QString> fileName = dialogs().openFileName(this, options))
-        OpenFile(*fileName);
+    const std::optional<QString> fileName = dialogs().openFileName(this, options);
+    if (fileName && OpenFile(*fileName))
+        rememberFolderOf(options, *fileName);
 }
 
 bool TEmbloF::OpenFile(const QString& fileName)
@@ -719,6 +720,7 @@ bool TEmbloF::saveIconAs()
         return false;
     CreateIco(*fileName);
     setDocument(*fileName, false);
+    rememberFolderOf(options, *fileName);
     return true;
 }
 
@@ -735,6 +737,7 @@ void TEmbloF::SaveasBMP1Click()
         return;
     // An export: the drawing keeps its file, its title and its mark.
     unit().Picture.Colors().SaveToFile(*fileName);
+    rememberFolderOf(SaveDialog2, *fileName);
 }
 
 void TEmbloF::SaveasGIF1Click()
@@ -756,6 +759,7 @@ void TEmbloF::SaveasGIF1Click()
     TBitmap picture(u.ImageWidth, u.ImageHeight);
     picture.Canvas().CopyRect(whole, u.Picture.Colors().Canvas(), whole);
     SaveAsGif(picture, target, GifTransparent());
+    rememberFolderOf(gifsave, target);
 }
 
 void TEmbloF::Text2Click()

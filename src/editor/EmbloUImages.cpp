@@ -250,8 +250,9 @@ void TEmbloF::OpenImage1Click()
                          "Bitmaps|*.bmp");
     options.folderKind = QStringLiteral("Icons");
     options.mustExist = false;
-    if (const std::optional<QString> fileName = dialogs().openFileName(this, options))
-        OpenImageFile(*fileName);
+    const std::optional<QString> fileName = dialogs().openFileName(this, options);
+    if (fileName && OpenImageFile(*fileName))
+        rememberFolderOf(options, *fileName);
 }
 
 bool TEmbloF::OpenImageFile(const QString& fileName)
@@ -307,6 +308,7 @@ void TEmbloF::SaveImageAs1Click()
     else
         SavePictureIcon(*fileName, picture, HiresIcons());
     setDocument(*fileName, false);
+    rememberFolderOf(options, *fileName);
     unit().StatusName = QFileInfo(*fileName).fileName();
     showStatus();
 }

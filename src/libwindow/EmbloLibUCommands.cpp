@@ -99,28 +99,35 @@ void TEmbloLibF::LoadICOClick()
     // Read into a fresh icon: a file that fails part-way leaves the shown icon whole,
     // so a later save cannot write a partly read icon in its place.
     auto loaded = std::make_unique<TAdvancedIcon>();
-    loaded->LoadFromFile(*fileName);
+    const bool read = loaded->LoadFromFile(*fileName);
     if (!MayDiscardLibrary())
         return;
     document_->TakeIcon(std::move(loaded));
     ShowLibrary();
     ShowIconImages();
+    if (read)
+        rememberFolderOf(EmbloLibU::ICOOpenDialog(), *fileName);
 }
 
 void TEmbloLibF::ButtonSaveIconClick()
 {
     if (Current().Images().Count() == 0)
         return;
-    if (const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::ICOSaveDialog()))
+    const FileDialogOptions options = EmbloLibU::ICOSaveDialog();
+    if (const std::optional<QString> fileName = dialogs().saveFileName(this, options)) {
         Current().SaveToFile(*fileName);
+        rememberFolderOf(options, *fileName);
+    }
 }
 
 void TEmbloLibF::LoadLIBClick()
 {
-    const std::optional<QString> fileName = dialogs().openFileName(this, EmbloLibU::LIBOpenDialog());
+    const FileDialogOptions options = EmbloLibU::LIBOpenDialog();
+    const std::optional<QString> fileName = dialogs().openFileName(this, options);
     if (!fileName || !MayDiscardLibrary())
         return;
-    loadLibrary(*fileName);
+    if (loadLibrary(*fileName))
+        rememberFolderOf(options, *fileName);
 }
 
 bool TEmbloLibF::OpenLibrary(const QString& fileName)
@@ -171,11 +178,13 @@ bool TEmbloLibF::saveLibrary()
 {
     if (Library().Icons.IsEmpty())
         return false;
-    const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::LIBSaveDialog());
+    const FileDialogOptions options = EmbloLibU::LIBSaveDialog();
+    const std::optional<QString> fileName = dialogs().saveFileName(this, options);
     if (!fileName)
         return false;
     Library().SaveToFile(*fileName);
     setLibraryChanged(false);
+    rememberFolderOf(options, *fileName);
     return true;
 }
 
@@ -231,14 +240,18 @@ void TEmbloLibF::Button1Click()
     const std::optional<QStringList> fileNames = dialogs().openFileNames(this, options);
     if (!fileNames || fileNames->isEmpty())
         return;
+    QString firstRead;
     for (const QString& fileName : *fileNames) {
         auto icon = std::make_unique<TAdvancedIcon>();
         // A file that is not an icon still adds an icon, without images; one that cannot
         // be opened ends the loop, keeping the icons added before it.
-        icon->LoadFromFile(fileName);
+        if (icon->LoadFromFile(fileName) && firstRead.isEmpty())
+            firstRead = fileName;
         document_->AddIcon(QFileInfo(fileName).completeBaseName(), std::move(icon));
     }
     ShowLibrary();
+    if (!firstRead.isEmpty())
+        rememberFolderOf(options, firstRead);
 }
 
 void TEmbloLibF::ButtonDeleteLIBIconClick()
@@ -318,10 +331,12 @@ void TEmbloLibF::btnsavebmpClick()
     const TIconImage* image = selectedImage();
     if (image == nullptr)
         return;
-    const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::SaveDialog1());
+    const FileDialogOptions options = EmbloLibU::SaveDialog1();
+    const std::optional<QString> fileName = dialogs().saveFileName(this, options);
     if (!fileName)
         return;
     ImageOnWhite(*image).SaveToFile(*fileName);
+    rememberFolderOf(options, *fileName);
 }
 
 void TEmbloLibF::SaveImageasGIF1Click()
@@ -329,7 +344,8 @@ void TEmbloLibF::SaveImageasGIF1Click()
     const TIconImage* image = selectedImage();
     if (image == nullptr)
         return;
-    const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::gifsave());
+    const FileDialogOptions options = EmbloLibU::gifsave();
+    const std::optional<QString> fileName = dialogs().saveFileName(this, options);
     if (!fileName)
         return;
     // The name may change to .gif after the dialog asked about the chosen one.
@@ -337,18 +353,21 @@ void TEmbloLibF::SaveImageasGIF1Click()
     if (target != *fileName && QFileInfo::exists(target) && !dialogs().confirmReplace(this, target))
         return;
     SaveAsGif(ImageOnWhite(*image), target, GifTransparent());
+    rememberFolderOf(options, target);
 }
 
 void TEmbloLibF::ButtonAddPngClick()
 {
     if (!mayChangeImages())
         return;
-    const std::optional<QString> fileName = dialogs().openFileName(this, EmbloLibU::PNGOpenDialog());
+    const FileDialogOptions options = EmbloLibU::PNGOpenDialog();
+    const std::optional<QString> fileName = dialogs().openFileName(this, options);
     if (!fileName)
         return;
     // A 256-pixel picture is stored as PNG, a smaller one as a 32-bit bitmap with its mask.
     document_->AddImage(LIBListBox->ItemIndex(), MakeIconImage(LoadIconPicture(*fileName), 32));
     showChangedImages();
+    rememberFolderOf(options, *fileName);
 }
 
 void TEmbloLibF::ButtonSavePngClick()
@@ -356,7 +375,8 @@ void TEmbloLibF::ButtonSavePngClick()
     const TIconImage* image = selectedImage();
     if (image == nullptr)
         return;
-    const std::optional<QString> fileName = dialogs().saveFileName(this, EmbloLibU::PNGSaveDialog());
+    const FileDialogOptions options = EmbloLibU::PNGSaveDialog();
+    const std::optional<QString> fileName = dialogs().saveFileName(this, options);
     if (!fileName)
         return;
     const IconHandle& picture = image->GetHandle();
@@ -364,6 +384,7 @@ void TEmbloLibF::ButtonSavePngClick()
         throw Exception(
             QStringLiteral("The selected image cannot be decoded, so %1 was not written.").arg(*fileName));
     SaveBytesAtomically(*fileName, PngBytes(picture.toImage()));
+    rememberFolderOf(options, *fileName);
 }
 
 void TEmbloLibF::giftransClick()

@@ -1,6 +1,5 @@
 #include "platform/widgets/DialogService.h"
 
-#include "platform/IniFile.h"
 #include "platform/widgets/QtDialogService.h"
 
 #include <QCoreApplication>
@@ -27,50 +26,14 @@ namespace {
         return trimmed;
     }
 
-    QString& folderMemoryFile()
-    {
-        static QString fileName;
-        return fileName;
-    }
-
-    const QString kFoldersSection = QStringLiteral("Folders");
-
-    FileDialogOptions startingInRememberedFolder(const FileDialogOptions& options)
+    FileDialogOptions startingWhereItShould(const FileDialogOptions& options)
     {
         FileDialogOptions started = options;
-        const QString folder = rememberedFolder(options.folderKind);
-        if (!folder.isEmpty())
-            started.initialDir = folder;
+        started.initialDir = startFolder(options);
         return started;
     }
 
-    void rememberFolder(const QString& kind, const QString& chosenFile)
-    {
-        if (kind.isEmpty() || folderMemoryFile().isEmpty())
-            return;
-        try {
-            TIniFile ini(folderMemoryFile());
-            ini.WriteString(kFoldersSection, kind, QFileInfo(chosenFile).absolutePath());
-        } catch (const std::exception&) {
-            // Only a convenience: a settings file that cannot be written must not fail the
-            // command the dialog was for. The window position's own write reports it.
-        }
-    }
-
 } // namespace
-
-void setFolderMemoryFile(const QString& iniFileName)
-{
-    folderMemoryFile() = iniFileName;
-}
-
-QString rememberedFolder(const QString& kind)
-{
-    if (kind.isEmpty() || folderMemoryFile().isEmpty())
-        return {};
-    const QString folder = TIniFile(folderMemoryFile()).ReadString(kFoldersSection, kind, QString());
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
-}
 
 QString qtFilterFromDelphi(const QString& delphiFilter)
 {
@@ -95,20 +58,18 @@ QString withDefaultExtension(const QString& fileName, const QString& defaultExt)
 
 std::optional<QString> DialogService::openFileName(QWidget* parent, const FileDialogOptions& options)
 {
-    const QStringList names = runOpenDialog(parent, startingInRememberedFolder(options), false);
+    const QStringList names = runOpenDialog(parent, startingWhereItShould(options), false);
     if (names.isEmpty() || names.first().isEmpty())
         return std::nullopt;
-    rememberFolder(options.folderKind, names.first());
     return withDefaultExtension(names.first(), options.defaultExt);
 }
 
 std::optional<QStringList> DialogService::openFileNames(QWidget* parent, const FileDialogOptions& options)
 {
-    QStringList names = runOpenDialog(parent, startingInRememberedFolder(options), true);
+    QStringList names = runOpenDialog(parent, startingWhereItShould(options), true);
     names.removeAll(QString());
     if (names.isEmpty())
         return std::nullopt;
-    rememberFolder(options.folderKind, names.first());
     for (QString& name : names)
         name = withDefaultExtension(name, options.defaultExt);
     return names;
@@ -125,18 +86,15 @@ std::optional<QString> DialogService::saveFileName(QWidget* parent, const FileDi
 {
     // The question is asked here rather than by the dialog, so that it also covers the
     // default extension and holds for every dialog implementation.
-    FileDialogOptions current = startingInRememberedFolder(options);
+    FileDialogOptions current = startingWhereItShould(options);
     for (;;) {
         const QString name = runSaveDialog(parent, current);
         if (name.isEmpty())
             return std::nullopt;
         const QString fileName = withDefaultExtension(name, options.defaultExt);
         if (!options.promptOverwrite || !QFileInfo::exists(fileName)
-            || confirmReplace(
-                parent, fileName, options.replaceLoss ? options.replaceLoss(fileName) : QString())) {
-            rememberFolder(options.folderKind, fileName);
+            || confirmReplace(parent, fileName, options.replaceLoss ? options.replaceLoss(fileName) : QString()))
             return fileName;
-        }
         current.initialDir = QFileInfo(fileName).absolutePath();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/DialogFolders.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -22,8 +24,8 @@ struct FileDialogOptions {
     QString defaultExt {}; // without dot; added to a chosen name that has no extension
     QString initialDir {};
     bool promptOverwrite = true; // a save dialog asks before it replaces an existing file
-    // The kind of file ("Icons", "Libraries", ...): the dialog starts in the folder where the
-    // last dialog of that kind ended, when one did. Empty: no folder is remembered.
+    // The kind of file ("Icons", "Libraries", ...): the dialog starts in the folder of the
+    // last file of that kind read or written (rememberFolderOf). Empty: none is remembered.
     QString folderKind {};
     // Open dialogs: refuse a typed name that names no file. A dialog that leaves this to the
     // command (which then reports the name it cannot open) switches it off.
@@ -50,7 +52,8 @@ enum class Answer { Yes, No, Save, Discard, Cancel };
 
 // Every open, save, font, input, colour and message dialog of the program goes through
 // one installed service. The public functions apply the rules shared by all dialogs
-// (default extension); an implementation only runs the dialogs themselves.
+// (default extension, the folder a dialog starts in); an implementation only runs the
+// dialogs themselves.
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -99,11 +102,6 @@ QString replaceFileQuestion(const QString& fileName, const QString& loss = {});
 
 // The name with ".ext" appended when it has no extension of its own.
 QString withDefaultExtension(const QString& fileName, const QString& defaultExt);
-
-// The settings file that keeps each kind's last folder (section "Folders"); empty, the
-// default, remembers nothing.
-void setFolderMemoryFile(const QString& iniFileName);
-QString rememberedFolder(const QString& kind);
 
 // The installed service; the Qt dialogs unless a test installed another.
 DialogService& dialogs();
