@@ -7,7 +7,8 @@ namespace emblo {
 struct FileDialogOptions;
 
 // Where file dialogs start: the folder each kind of file was last read from or written to,
-// kept in the settings file (section "Folders").
+// kept in the settings file (section "Folders"), and never a folder of the system's own
+// files, where a dialog may hang reading what it lists.
 
 // The settings file that keeps each kind's last folder; empty, the default, remembers nothing.
 void setFolderMemoryFile(const QString& iniFileName);
@@ -18,8 +19,13 @@ QString rememberedFolder(const QString& kind);
 // not send the next dialogs to where it failed.
 void rememberFolderOf(const FileDialogOptions& options, const QString& fileName);
 
+// /proc, /sys or /dev, or a folder below them, also when reached through a link.
+bool isSystemFolder(const QString& folder);
 // The folder a dialog with these options starts in: the kind's remembered folder, else the
-// one the options name. Empty leaves it to the dialog.
+// one the options name; the home folder in place of a system folder. Empty leaves it to the
+// dialog, unless the current folder is a system folder.
 QString startFolder(const FileDialogOptions& options);
+// The folder, or the home folder in its place when it is a system folder.
+QString usableStartFolder(const QString& folder);
 
 } // namespace emblo

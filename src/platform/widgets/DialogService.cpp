@@ -95,7 +95,7 @@ std::optional<QString> DialogService::saveFileName(QWidget* parent, const FileDi
         if (!options.promptOverwrite || !QFileInfo::exists(fileName)
             || confirmReplace(parent, fileName, options.replaceLoss ? options.replaceLoss(fileName) : QString()))
             return fileName;
-        current.initialDir = QFileInfo(fileName).absolutePath();
+        current.initialDir = usableStartFolder(QFileInfo(fileName).absolutePath());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/widgets/ColorPickerButton.h"
+#include "platform/widgets/DialogFolders.h"
 #include "platform/widgets/Mnemonics.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -33,6 +35,8 @@ namespace {
         dialog.setDefaultSuffix(options.defaultExt);
         if (!options.initialDir.isEmpty())
             dialog.setDirectory(options.initialDir);
+        else if (isSystemFolder(dialog.directory().absolutePath()))
+            dialog.setDirectory(QDir::homePath()); // where Qt's last dialog ended, never a system folder
     }
 
     QMessageBox::Icon iconOf(MessageKind kind)
