@@ -21,6 +21,9 @@ namespace {
     constexpr uint32_t kGama = 0x67414D41u;
     constexpr uint32_t kChrm = 0x6348524Du;
     constexpr uint32_t kSrgb = 0x73524742u;
+    // Bit 5 of a type's first byte: set (lower case) for an ancillary chunk, clear for a
+    // critical one.
+    constexpr uint32_t kAncillaryBit = 0x20000000u;
     // Chunk lengths above 2^31 - 1 are invalid in any PNG.
     constexpr uint32_t kMaxChunkLength = 0x7FFFFFFFu;
 
@@ -78,8 +81,11 @@ namespace {
 
         void take(const Chunk& chunk)
         {
-            const bool critical = chunk.type == kIhdr || chunk.type == kPlte || chunk.type == kIdat;
-            damaged_ = damaged_ || (critical && !chunk.intact());
+            const bool ofPixels = chunk.type == kIhdr || chunk.type == kPlte || chunk.type == kIdat;
+            damaged_ = damaged_ || (ofPixels && !chunk.intact());
+            const bool critical = (chunk.type & kAncillaryBit) == 0;
+            if (critical && !ofPixels && chunk.type != kIend && parts_.unknownChunk == 0)
+                parts_.unknownChunk = chunk.type;
             if (chunk.type == kIdat) {
                 takeImageData(chunk);
                 return;
@@ -104,6 +110,8 @@ namespace {
         {
             if (imageDataSize_ > allowedImageData_)
                 return PngParts::Status::TooMuchImageData;
+            if (parts_.unknownChunk != 0)
+                return PngParts::Status::UnknownCriticalChunk;
             return damaged_ ? PngParts::Status::Damaged : PngParts::Status::Ready;
         }
 
@@ -152,6 +160,7 @@ PngParts pngParts(std::span<const std::byte> bytes)
         return failed;
     parts.status = collector.status();
     failed.status = parts.status;
+    failed.unknownChunk = parts.unknownChunk;
     return parts.status == PngParts::Status::Ready ? parts : failed;
 }
 

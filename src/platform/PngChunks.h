@@ -25,9 +25,14 @@ struct PngParts {
         // inflating it would go on long after the picture is complete.
         TooMuchImageData,
         Damaged, // a checksum of IHDR, PLTE or the image data does not match
+        // A critical chunk (first letter of its type upper case) of a type PNG does not
+        // define: the picture cannot be shown right without it, so it is not shown at all.
+        UnknownCriticalChunk,
     };
     Status status = Status::ChunksDoNotFit;
     PngHeader header;
+    // The type of the first unknown critical chunk, as its four bytes read big-endian.
+    uint32_t unknownChunk = 0;
     // The entries of PLTE and tRNS as they stand, when they come before the image data
     // (where they belong; decoders pass over them after it); empty when absent. A tRNS
     // whose checksum does not match is passed over, as an ancillary chunk is.

@@ -52,6 +52,17 @@ namespace {
                                 .arg(name));
     }
 
+    // A chunk type as its four characters, any that is not a printable ASCII character as '?'.
+    QString chunkTypeText(uint32_t type)
+    {
+        QString text;
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            const auto c = char((type >> shift) & 0xFF);
+            text += c >= 0x21 && c <= 0x7E ? QChar::fromLatin1(c) : QChar(u'?');
+        }
+        return text;
+    }
+
 } // namespace
 
 QImage DecodePngPicture(const QByteArray& bytes, const QString& name)
@@ -70,6 +81,10 @@ QImage DecodePngPicture(const QByteArray& bytes, const QString& name)
                 .arg(name)
                 .arg(header.width)
                 .arg(header.height));
+    if (parts.status == PngParts::Status::UnknownCriticalChunk)
+        throw Exception(QStringLiteral("%1 cannot be decoded: it holds a chunk \"%2\" that its picture "
+                                       "needs and that this program does not know.")
+                            .arg(name, chunkTypeText(parts.unknownChunk)));
     const QImage decoded = decodePng(parts);
     if (decoded.isNull())
         throw Exception(QStringLiteral("%1 cannot be decoded: its picture data is damaged.").arg(name));

@@ -1,5 +1,7 @@
 #include "platform/PngDecoder.h"
+#include "TestSupport.h"
 #include "platform/IconHandle.h"
+#include "platform/PngPicture.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -377,6 +379,54 @@ namespace {
             }
         }
         EXPECT_GT(pictures, 5);
+    }
+
+    // A chunk type's first letter says whether a decoder may pass over a chunk it does not
+    // know (lower case, ancillary) or must give up the picture (upper case, critical),
+    // wherever the chunk stands; libpng under Qt's reader does the same.
+    TEST(PngDecoder, AnUnknownCriticalChunkIsRefusedAndAnUnknownAncillaryOnePassedOver)
+    {
+        QRandomGenerator random(5);
+        const Picture rgba { 9, 7, 6, 8, false, {}, {} };
+        const QByteArray data = zlibOf(imageRows(rgba, random, [](QByteArray&, int) {}));
+        const QImage plain = decodePng(pngParts(spanOf(pngOf(rgba, data))));
+        ASSERT_FALSE(plain.isNull());
+        const QByteArray body("made-up contents");
+        const auto before = [&](const char* type) { return pngOf(rgba, data, chunk(type, body)); };
+        const auto after = [&](const char* type) {
+            return header(rgba) + chunk("IDAT", data) + chunk(type, body) + chunk("IEND", {});
+        };
+
+        const struct {
+            const char* what;
+            QByteArray png;
+            bool decodes;
+        } cases[] = {
+            { "critical before the image data", before("ABCD"), false },
+            { "ancillary before the image data", before("aBCD"), true },
+            { "critical after the image data", after("ABCD"), false },
+            { "ancillary after the image data", after("aBCD"), true },
+            // Only the first letter tells: the others mark private and safe-to-copy chunks.
+            { "critical, private and safe to copy", before("AbCd"), false },
+            { "ancillary, private and safe to copy", before("abcd"), true },
+            { "a known type in lower case is another, ancillary type", before("iDAT"), true },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const PngParts parts = pngParts(spanOf(c.png));
+            const QImage decoded = decodePng(parts);
+            EXPECT_EQ(!decoded.isNull(), c.decodes);
+            EXPECT_EQ(!IconHandle::decode(c.png).isNull(), c.decodes);
+            EXPECT_TRUE(decodesAsQtDoes(c.png));
+            if (c.decodes) {
+                EXPECT_EQ(decoded, plain);
+            } else {
+                EXPECT_EQ(parts.status, PngParts::Status::UnknownCriticalChunk);
+            }
+        }
+        test::expectError([&] { (void)DecodePngPicture(after("ABCD"), QStringLiteral("odd.png")); },
+            QStringLiteral("odd.png cannot be decoded: it holds a chunk \"ABCD\" that its picture needs "
+                           "and that this program does not know."));
     }
 
 } // namespace
