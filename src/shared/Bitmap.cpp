@@ -71,7 +71,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
         return;
     format_ = format;
     palette_ = StandardPalette(format);
-    mapToPalette(image_.rect());
+    mapToFormat(image_.rect());
 }
 
 void TBitmap::SetPalette(const TPalette& palette)
@@ -80,7 +80,7 @@ void TBitmap::SetPalette(const TPalette& palette)
         return;
     palette_ = palette;
     palette_.resize(std::min(palette_.size(), size_t(1) << BitsPerPixel(format_)));
-    mapToPalette(image_.rect());
+    mapToFormat(image_.rect());
 }
 
 bool TBitmap::Monochrome() const
@@ -136,7 +136,7 @@ void TBitmap::LoadFromDecoded(DecodedBmp decoded)
     height_ = image_.height();
     format_ = decoded.format;
     palette_ = std::move(decoded.palette);
-    mapToPalette(image_.rect());
+    mapToFormat(image_.rect());
 }
 
 void TBitmap::SaveToFile(const QString& fileName) const
@@ -189,13 +189,13 @@ void TBitmap::Modified(const QRect& area)
 {
     if (image_.format() != QImage::Format_RGB32) {
         image_ = image_.convertToFormat(QImage::Format_RGB32);
-        mapToPalette(image_.rect());
+        mapToFormat(image_.rect());
         return;
     }
-    mapToPalette(area);
+    mapToFormat(area);
 }
 
-void TBitmap::mapToPalette(const QRect& area)
+void TBitmap::mapToFormat(const QRect& area)
 {
     // Keep the alpha byte opaque even where a caller wrote through Image().
     const QRect clipped = area.intersected(image_.rect());

@@ -25,8 +25,9 @@ public:
 using TPalette = std::vector<TColor>;
 
 // A raster bitmap with its canvas. Pixels live in an RGB32 QImage; a 1, 4 or 8-bit bitmap
-// also keeps a palette, and every pixel of it is always one of the palette's colours, so
-// the bitmap keeps its depth through drawing and saving.
+// also keeps a palette, and every pixel of it is always one of the palette's colours; every
+// pixel of a 16-bit bitmap is always a colour its 5 or 6 bits a channel hold. So the bitmap
+// keeps its depth through drawing and saving, and what it shows is what it saves.
 class TBitmap {
 public:
     TBitmap();
@@ -46,12 +47,13 @@ public:
 
     TPixelFormat PixelFormat() const { return format_; }
     // To a palette format: the standard palette of that depth, pixels mapped to the nearest
-    // entry. To Device or Bit24: the palette is dropped and pixels stay.
+    // entry. To Bit15 or Bit16: the palette is dropped and pixels keep their channels' top
+    // bits. To Device, Bit24 or Bit32: the palette is dropped and pixels stay.
     void SetPixelFormat(TPixelFormat format);
-    // Empty for Device and Bit24.
+    // Empty for the formats without one.
     const TPalette& Palette() const { return palette_; }
     // For a palette format: takes the entries (cut to 2^bits; at least one) and re-maps
-    // the pixels. Ignored for Device and Bit24.
+    // the pixels. Ignored for the formats without one.
     void SetPalette(const TPalette& palette);
     bool Monochrome() const;
     // true: 1 bit black and white, pixels of the canvas brush colour become white, all
@@ -64,15 +66,17 @@ public:
     TCanvas& Canvas() { return canvas_; }
     const TCanvas& Canvas() const { return canvas_; }
 
-    // BMP of any depth (1, 4, 8, 16, 24, 32 bits). 1, 4 and 8-bit files keep their depth and
-    // palette; the others load as Device. Throws EFOpenError "Cannot open file %s" or
+    // BMP of any depth (1, 4, 8, 16, 24, 32 bits), which it keeps, with its palette: 16 bits
+    // as 5-5-5 or 5-6-5; 16 or 32-bit files whose bit fields lay the channels out otherwise
+    // load as Device. Throws EFOpenError "Cannot open file %s" or
     // EInvalidGraphic "Bitmap image is not valid"; on error the bitmap is unchanged.
     void LoadFromFile(const QString& fileName);
     void LoadFromBytes(const QByteArray& bytes);
     // The same from a BMP already decoded, for a caller that looks at it first.
     void LoadFromDecoded(DecodedBmp decoded);
     // Uncompressed BMP, bottom-up rows, at the bitmap's depth (Device as 24 bits), palette
-    // included. The file is replaced atomically; EFCreateError "Cannot create file %s".
+    // included; 5-6-5 pixels with the bit fields that say so. The file is replaced
+    // atomically; EFCreateError "Cannot create file %s".
     void SaveToFile(const QString& fileName) const;
     QByteArray SaveToBytes() const;
 
@@ -89,27 +93,31 @@ public:
 
     // The pixels as a Format_RGB32 store, for fast reading and for painting on screen.
     const QImage& Image() const { return image_; }
-    // Writable pixels (null while Empty()). After writing, call Modified() so a palette bitmap maps the new
-    // pixels to its palette (and a changed format is put back to RGB32).
+    // Writable pixels (null while Empty()). After writing, call Modified() so a palette or
+    // 16-bit bitmap maps the new pixels to what it holds (and a changed format is put back
+    // to RGB32).
     QImage& Image() { return image_; }
     void Modified();
     void Modified(const QRect& area);
 
     // Index of the palette entry nearest to c (0 when there is no palette).
     int PaletteIndex(TColor c) const;
-    // The colour a pixel of colour c is stored as: c itself, or its nearest palette colour.
+    // The colour a pixel of colour c is stored as: c itself, its nearest palette colour, or
+    // for 16 bits its channels' top bits widened back.
     TColor MapColor(TColor c) const;
+    // Whether some colours are stored as another (MapColor is not c itself for every c).
+    bool MapsColors() const;
 
     // The palette a format starts with: black/white; the 16 standard colours; the 16 standard
-    // colours, the 216-colour cube and a grey ramp. Empty for Device and Bit24.
+    // colours, the 216-colour cube and a grey ramp. Empty for the formats without one.
     static TPalette StandardPalette(TPixelFormat format);
     // Index of the entry nearest to c by RGB distance, the first of equals; 0 for no entries.
     static int NearestIndex(const TPalette& palette, TColor c);
-    // Bits per pixel of a format as written to BMP (Device: 24).
+    // Bits per pixel of a format as written to BMP (Device: 24; Bit15 and Bit16: 16).
     static int BitsPerPixel(TPixelFormat format);
 
 private:
-    void mapToPalette(const QRect& area);
+    void mapToFormat(const QRect& area);
 
     QImage image_; // null while the bitmap is empty
     int width_ = 0;

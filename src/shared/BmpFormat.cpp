@@ -3,6 +3,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/PictureHeader.h"
+#include "shared/DirectColor.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,10 +18,28 @@ namespace {
     // Any run-length picture up to 256 x 256 is taken, however short its data.
     constexpr uint64_t kMinRunLengthPixels = 256 * 256;
 
+    // Where a 16 or 32-bit pixel keeps its red, green and blue bits.
+    struct ChannelMasks {
+        uint32_t red = 0;
+        uint32_t green = 0;
+        uint32_t blue = 0;
+
+        bool operator==(const ChannelMasks&) const = default;
+    };
+
+    // The channels packed high to low, red first, as every 16 and 32-bit layout named here
+    // has them.
+    constexpr ChannelMasks masksOf(ChannelBits bits)
+    {
+        const auto ones = [](int count) { return (uint32_t(1) << count) - 1; };
+        return { ones(bits.red) << (bits.green + bits.blue), ones(bits.green) << bits.blue, ones(bits.blue) };
+    }
+
     // What the reader needs of a BMP's headers, checked against the file's length.
     struct BmpHeader {
         int bits = 0;
         TPalette palette;
+        ChannelMasks masks; // stated by bit fields; zero when the file states none
         QSize size; // rows counted without their order's sign
         bool topDown = false; // a negative height: the top row comes first
         uint32_t compression = 0;
@@ -28,6 +47,8 @@ namespace {
     };
 
     constexpr uint64_t kFileHeaderSize = 14;
+    constexpr uint32_t kBitFields = 3; // the compression that states the channel masks
+    constexpr uint64_t kMasksSize = 12;
     constexpr uint32_t kCoreHeaderSize = 12; // the old header with 16-bit sizes and 3-byte entries
     constexpr PictureHeaderRules kBmpFile {
         .bitmaps = PictureHeaderRules::Bitmaps::InfoOrCore, .flippedHeight = true, .maskRows = false
@@ -65,6 +86,13 @@ namespace {
             }
             if (!reader.ok())
                 return std::nullopt;
+        }
+        // The masks follow a 40-byte header, and lie at the same place inside the larger ones.
+        if (info->compression == kBitFields && info->headerSize >= BitmapInfoHeader::Size) {
+            reader.seek(kFileHeaderSize + BitmapInfoHeader::Size);
+            const uint32_t red = reader.u32(), green = reader.u32(), blue = reader.u32();
+            if (reader.ok())
+                header.masks = { red, green, blue };
         }
         // Uncompressed rows must all be there; Qt would quietly make up the missing ones.
         // Run-length pictures may end early, but not so early that a few bytes ask for a
@@ -112,19 +140,69 @@ namespace {
         return {};
     }
 
-    TPixelFormat formatOfBits(int bits)
+    // The format the file's pixels are kept at: Device for a layout of bit fields that no
+    // format holds, which Qt's reader still reads.
+    TPixelFormat formatOf(const BmpHeader& header)
     {
-        switch (bits) {
+        const bool plain = header.compression == 0;
+        const auto laidOutAs = [&header](ChannelBits bits) {
+            return header.compression == kBitFields && header.masks == masksOf(bits);
+        };
+        switch (header.bits) {
         case 1:
             return TPixelFormat::Bit1;
         case 4:
             return TPixelFormat::Bit4;
         case 8:
             return TPixelFormat::Bit8;
+        case 16:
+            if (plain || laidOutAs(channelBitsOf(TPixelFormat::Bit15)))
+                return TPixelFormat::Bit15;
+            return laidOutAs(channelBitsOf(TPixelFormat::Bit16)) ? TPixelFormat::Bit16 : TPixelFormat::Device;
         case 24:
             return TPixelFormat::Bit24;
+        case 32:
+            return plain || laidOutAs(ChannelBits {}) ? TPixelFormat::Bit32 : TPixelFormat::Device;
         default:
             return TPixelFormat::Device;
+        }
+    }
+
+    // Qt's reader scales a 5-bit channel by 8 and a 6-bit one by 4, so 5-5-5 white reads
+    // as 248, 248, 248; the stored bits, still the top bits of what it gives, are widened
+    // exactly instead.
+    void widenSixteenBits(QImage& image, TPixelFormat format)
+    {
+        if (!keepsFewerBits(format))
+            return;
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = ToQRgb(directColor(format, FromQRgb(line[x])));
+        }
+    }
+
+    // 16 bits a pixel, little-endian, the channels' top bits packed as masksOf lays them out.
+    void packSixteenBitRow(char* row, const QRgb* pixels, int width, ChannelBits bits)
+    {
+        for (int x = 0; x < width; ++x) {
+            const TColor c = FromQRgb(pixels[x]);
+            const int word = narrowChannel(GetRValue(c), bits.red) << (bits.green + bits.blue)
+                | narrowChannel(GetGValue(c), bits.green) << bits.blue
+                | narrowChannel(GetBValue(c), bits.blue);
+            row[2 * x] = char(word & 0xFF);
+            row[2 * x + 1] = char(word >> 8);
+        }
+    }
+
+    // Blue, green, red and, for 32 bits, a fourth byte of 0: no alpha.
+    void packTrueColorRow(char* row, const QRgb* pixels, int width, int bytesPerPixel)
+    {
+        for (int x = 0; x < width; ++x) {
+            char* pixel = row + qsizetype(x) * bytesPerPixel;
+            pixel[0] = char(qBlue(pixels[x]));
+            pixel[1] = char(qGreen(pixels[x]));
+            pixel[2] = char(qRed(pixels[x]));
         }
     }
 
@@ -161,9 +239,10 @@ DecodedBmp decodeBmp(const QByteArray& bytes)
         throw EInvalidGraphic(kInvalidBitmap);
 
     DecodedBmp result;
-    result.format = formatOfBits(header->bits);
+    result.format = formatOf(*header);
     result.palette = header->palette;
     result.image = image.convertToFormat(QImage::Format_RGB32);
+    widenSixteenBits(result.image, result.format);
     if (header->bits == 32 && image.size() == header->size)
         result.withAlpha = alphaOf32Bits(bytes, *header, image);
     return result;
@@ -173,9 +252,12 @@ QByteArray encodeBmp(const QImage& image, int width, int height, TPixelFormat fo
 {
     const int bits = TBitmap::BitsPerPixel(format);
     const int entries = bits <= 8 ? int(std::min(palette.size(), size_t(1) << bits)) : 0;
+    // 5-5-5 is what a 16-bit file without bit fields means; 5-6-5 has to say so.
+    const bool bitFields = format == TPixelFormat::Bit16;
     const qint64 rowBytes = qint64(dibRowBytes(uint64_t(width), uint64_t(bits)));
     const qint64 imageSize = rowBytes * height;
-    const qint64 offset = 14 + 40 + 4 * qint64(entries);
+    const qint64 offset = qint64(kFileHeaderSize + BitmapInfoHeader::Size)
+        + (bitFields ? qint64(kMasksSize) : 0) + 4 * qint64(entries);
     if (offset + imageSize > std::numeric_limits<qint32>::max())
         throw EOutOfMemory();
 
@@ -187,9 +269,16 @@ QByteArray encodeBmp(const QImage& image, int width, int height, TPixelFormat fo
     BitmapInfoHeader { .width = width,
         .heightField = uint32_t(height),
         .bitCount = uint16_t(bits),
+        .compression = bitFields ? kBitFields : 0,
         .imageSize = uint32_t(imageSize),
         .colorsUsed = uint32_t(entries) } // the table holds just the palette's entries
         .Write(out);
+    if (bitFields) {
+        const ChannelMasks masks = masksOf(channelBitsOf(format));
+        out.u32(masks.red);
+        out.u32(masks.green);
+        out.u32(masks.blue);
+    }
 
     std::unordered_map<QRgb, int> indexOf;
     for (int i = 0; i < entries; ++i) {
@@ -205,15 +294,12 @@ QByteArray encodeBmp(const QImage& image, int width, int height, TPixelFormat fo
     for (int y = height - 1; y >= 0 && !image.isNull(); --y) {
         row.fill('\0');
         const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (bits == 24) {
-            for (int x = 0; x < width; ++x) {
-                row[3 * x] = char(qBlue(pixels[x]));
-                row[3 * x + 1] = char(qGreen(pixels[x]));
-                row[3 * x + 2] = char(qRed(pixels[x]));
-            }
-        } else {
+        if (bits == 16)
+            packSixteenBitRow(row.data(), pixels, width, channelBitsOf(format));
+        else if (bits >= 24)
+            packTrueColorRow(row.data(), pixels, width, bits / 8);
+        else
             packIndexRow(row.data(), pixels, width, bits, indexOf, palette);
-        }
         out.bytes(row);
     }
     return out.take();

@@ -14,8 +14,9 @@ namespace emblo {
 
 class TBitmap;
 
-// Device is the display's format: 24 bits per pixel here. The others keep a palette.
-enum class TPixelFormat { Device, Bit1, Bit4, Bit8, Bit24 };
+// Device is the display's format: 24 bits per pixel here. Bit1 to Bit8 keep a palette;
+// Bit15 (5-5-5) and Bit16 (5-6-5) are 16 bits a pixel with fewer bits a channel.
+enum class TPixelFormat { Device, Bit1, Bit4, Bit8, Bit15, Bit16, Bit24, Bit32 };
 // NotXor: pixel := NOT(colour XOR pixel), so drawing the same thing twice restores it.
 enum class TPenMode { Copy, NotXor };
 enum class TBrushStyle { Solid, Clear };

@@ -1,6 +1,7 @@
 #include "shared/Bitmap.h"
 
 #include "platform/ColorTable.h"
+#include "shared/DirectColor.h"
 
 namespace emblo {
 
@@ -23,7 +24,10 @@ TPalette TBitmap::StandardPalette(TPixelFormat format)
     case TPixelFormat::Bit8:
         return paletteOf(fixed256Colors());
     case TPixelFormat::Device:
+    case TPixelFormat::Bit15:
+    case TPixelFormat::Bit16:
     case TPixelFormat::Bit24:
+    case TPixelFormat::Bit32:
         break;
     }
     return {};
@@ -38,6 +42,11 @@ int TBitmap::BitsPerPixel(TPixelFormat format)
         return 4;
     case TPixelFormat::Bit8:
         return 8;
+    case TPixelFormat::Bit15:
+    case TPixelFormat::Bit16:
+        return 16;
+    case TPixelFormat::Bit32:
+        return 32;
     case TPixelFormat::Device:
     case TPixelFormat::Bit24:
         break;
@@ -59,8 +68,13 @@ TColor TBitmap::MapColor(TColor c) const
 {
     c &= 0xFFFFFF;
     if (palette_.empty())
-        return c;
+        return directColor(format_, c);
     return palette_[size_t(PaletteIndex(c))];
+}
+
+bool TBitmap::MapsColors() const
+{
+    return !palette_.empty() || keepsFewerBits(format_);
 }
 
 } // namespace emblo

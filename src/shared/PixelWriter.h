@@ -6,14 +6,15 @@
 
 namespace emblo {
 
-// Stores colours into a bitmap's pixels, mapping each to the bitmap's palette (with a
-// cache, since a drawing puts down few distinct colours) so palette bitmaps stay exact.
+// Stores colours into a bitmap's pixels, mapping each to what the bitmap's format holds
+// (with a cache, since a drawing puts down few distinct colours) so palette and 16-bit
+// bitmaps stay exact.
 class PixelWriter {
 public:
     explicit PixelWriter(TBitmap& bitmap)
         : bitmap_(bitmap)
         , image_(bitmap.Image())
-        , mapped_(!bitmap.Palette().empty())
+        , mapped_(bitmap.MapsColors())
     {
     }
 

@@ -30,6 +30,32 @@ namespace {
         EXPECT_EQ(reread.Canvas().Pixel(0, 0), clWhite);
     }
 
+    // A 16 or 32-bit picture opened into the editor, by Open or by Open Image, is saved as
+    // BMP at its own depth: the file comes back as it was.
+    TEST_F(EditorExportTest, BmpOfAPictureOpenedAtSixteenOrThirtyTwoBitsIsTheFileItCameFrom)
+    {
+        const auto openers = { +[](TEmbloF& e, const QString& name) { return e.OpenFile(name); },
+            +[](TEmbloF& e, const QString& name) { return e.OpenImageFile(name); } };
+        int saves = 0;
+        for (const TPixelFormat format : { TPixelFormat::Bit15, TPixelFormat::Bit16, TPixelFormat::Bit32 }) {
+            TBitmap stored(32, 32);
+            for (int i = 0; i < 32; ++i)
+                stored.Canvas().SetPixel(i, 31 - i, RGB(8 * i + 3, 250 - 7 * i, 100 + i));
+            stored.SetPixelFormat(format);
+            const QString in = path(QStringLiteral("in.bmp"));
+            stored.SaveToFile(in);
+            for (const auto& open : openers) {
+                SCOPED_TRACE(testing::Message() << "format " << int(format));
+                ASSERT_TRUE(open(*editor, in));
+                EXPECT_EQ(EmbloU::EditorBitmap().PixelFormat(), format);
+                const QString out = path(QStringLiteral("out%1.bmp").arg(++saves));
+                dialogs->saveAnswers.push_back(out);
+                editor->SaveasBMP1Click();
+                EXPECT_TRUE(readFile(out) == readFile(in));
+            }
+        }
+    }
+
     TEST_F(EditorExportTest, GifIs32x32AndFollowsTheEditorsOwnOption)
     {
         // Mostly white with a silver pixel at the bottom left.

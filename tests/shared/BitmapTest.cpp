@@ -154,7 +154,7 @@ namespace {
 
         TBitmap trueColour;
         trueColour.LoadFromFile(test::fixturePath(QStringLiteral("shared/plain_32bit.bmp")));
-        EXPECT_EQ(trueColour.PixelFormat(), TPixelFormat::Device);
+        EXPECT_EQ(trueColour.PixelFormat(), TPixelFormat::Bit32);
         EXPECT_EQ(trueColour.Canvas().Pixel(1, 0), RGB(250, 251, 252));
     }
 
@@ -180,11 +180,16 @@ namespace {
             TPixelFormat format;
             int bits;
             TPixelFormat loaded;
+            int compression = 0;
+            int masksBytes = 0;
         };
         const std::vector<Depth> depths { { TPixelFormat::Bit1, 1, TPixelFormat::Bit1 },
             { TPixelFormat::Bit4, 4, TPixelFormat::Bit4 }, { TPixelFormat::Bit8, 8, TPixelFormat::Bit8 },
+            { TPixelFormat::Bit15, 16, TPixelFormat::Bit15 },
+            { TPixelFormat::Bit16, 16, TPixelFormat::Bit16, 3, 12 }, // bit fields say 5-6-5
             { TPixelFormat::Bit24, 24, TPixelFormat::Bit24 },
-            { TPixelFormat::Device, 24, TPixelFormat::Bit24 } };
+            { TPixelFormat::Device, 24, TPixelFormat::Bit24 },
+            { TPixelFormat::Bit32, 32, TPixelFormat::Bit32 } };
         for (const auto& d : depths) {
             TBitmap bitmap = noisePicture(13, 7); // odd width: every row needs padding
             bitmap.SetPixelFormat(d.format);
@@ -194,15 +199,23 @@ namespace {
 
             const int rowBytes = ((13 * d.bits + 31) / 32) * 4;
             const int tableBytes = 4 * int(bitmap.Palette().size());
-            EXPECT_EQ(bytes.size(), 14 + 40 + tableBytes + rowBytes * 7) << d.bits;
+            EXPECT_EQ(bytes.size(), 14 + 40 + d.masksBytes + tableBytes + rowBytes * 7) << d.bits;
             EXPECT_EQ(uchar(bytes[28]), d.bits);
-            EXPECT_EQ(uchar(bytes[30]), 0); // uncompressed
+            EXPECT_EQ(uchar(bytes[30]), d.compression); // uncompressed, or bit fields
             EXPECT_EQ(uchar(bytes[22]), 7); // positive height: bottom-up rows
 
-            // Qt's own reader sees the same pixels.
+            // Qt's own reader sees the same pixels (16-bit ones with the same top bits: it
+            // widens them by a shift alone).
             QImage independent;
             ASSERT_TRUE(independent.loadFromData(bytes, "BMP"));
-            EXPECT_EQ(independent.convertToFormat(QImage::Format_RGB32), bitmap.Image()) << d.bits;
+            independent.convertTo(QImage::Format_RGB32);
+            if (d.bits == 16) {
+                for (int y = 0; y < 7; ++y)
+                    for (int x = 0; x < 13; ++x)
+                        independent.setPixel(
+                            x, y, ToQRgb(bitmap.MapColor(FromQRgb(independent.pixel(x, y)))));
+            }
+            EXPECT_EQ(independent, bitmap.Image()) << d.bits;
 
             TBitmap back;
             back.LoadFromBytes(bytes);
