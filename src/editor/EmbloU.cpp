@@ -7,6 +7,7 @@
 #include "editor/EditorIcoWriter.h"
 #include "editor/EditorOpen.h"
 #include "editor/EditorPicture.h"
+#include "editor/HelpFile.h"
 #include "editor/IconComposer.h"
 #include "editor/IconReplacement.h"
 #include "editor/ImageControl.h"
@@ -938,7 +939,8 @@ namespace EmbloU {
 
     QString HelpFileName()
     {
-        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Emblo.hlp"));
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        return HelpFileFor(programFolder, InstalledDataFolder(programFolder));
     }
 
 } // namespace EmbloU

@@ -297,7 +297,7 @@ namespace EmbloU {
     void SetSettingsFileName(const QString& fileName);
     QString SettingsFileName();
 
-    // The help file: "Emblo.hlp" in the program's folder.
+    // The help file: "Emblo.hlp" in the program's folder, else in the installed data folder.
     QString HelpFileName();
 } // namespace EmbloU
 
