@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QUrl>
 #include <filesystem>
 #include <set>
@@ -44,6 +45,28 @@ namespace {
         EXPECT_EQ(ParseCommandLine({ "--bogus" }).error,
             QStringLiteral("emblo: the option --bogus is not known; emblo --help lists the options."));
         EXPECT_TRUE(UsageText().startsWith(QStringLiteral("Usage: emblo [FILE...]\n")));
+    }
+
+    // The man page keeps up with the program: every option the usage lists, its OPTIONS
+    // section describes (in its source a dash is written "\\-").
+    TEST(CommandLine, TheManPageDescribesEveryOptionOfTheUsage)
+    {
+        const QString man = QString::fromUtf8(readFile(fixturePath(QStringLiteral("../../dist/emblo.1"))));
+        const qsizetype start = man.indexOf(QStringLiteral("\n.SH OPTIONS\n"));
+        ASSERT_GE(start, 0);
+        const QString options = man.mid(start, man.indexOf(QStringLiteral("\n.SH "), start + 1) - start);
+        static const QRegularExpression option(QStringLiteral("(?:^|[ ,])(--?[a-z]*)(?=[ ,\n])"));
+        QStringList listed;
+        for (const QRegularExpressionMatch& found : option.globalMatch(UsageText()))
+            listed << found.captured(1);
+        ASSERT_TRUE(listed.contains(QStringLiteral("--version"))) << listed.join(u' ').toStdString();
+        for (const QString& name : listed) {
+            const QString written = QString(name).replace(QStringLiteral("-"), QStringLiteral("\\-"));
+            // The whole option, not the start of a longer one.
+            const QRegularExpression described(
+                QRegularExpression::escape(written) + QStringLiteral("(?![a-z]|\\\\-)"));
+            EXPECT_TRUE(options.contains(described)) << name.toStdString();
+        }
     }
 
     // Arguments as the system gives them: a Latin-1 name keeps its bytes, so it names its
