@@ -18,7 +18,7 @@ packages=(
   icoutils giflib-tools hyperfine time python3-pil python3-icoextract
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps desktop-file-utils
-  appstream dpkg-dev file parallel
+  appstream dpkg-dev file parallel lintian man-db
   bash-completion zsh fish
 )
 
