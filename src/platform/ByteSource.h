@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ReadChecksums.h"
+
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
@@ -75,9 +77,11 @@ private:
 };
 
 // What tells one state of a file's bytes from another: the file itself (device and
-// inode), its size and the time its contents last changed. The inode's change time is
-// left out: renaming the file, replacing it by a rename (as every save does), linking or
-// changing its permissions set it without touching a byte.
+// inode), its size and the time its contents last changed. A change of it is a cue to
+// check what was read, not a verdict: a touch, a backup or sync tool or a checkout sets
+// the time without touching a byte. The inode's change time is left out: renaming the
+// file, replacing it by a rename (as every save does), linking or changing its
+// permissions set it, and each would cost a check of everything read.
 struct FileIdentity {
     uint64_t device = 0;
     uint64_t inode = 0;
@@ -88,11 +92,15 @@ struct FileIdentity {
 };
 
 // A file held open by its descriptor and read with pread: a file replaced by a rename
-// keeps serving its old bytes. Before each read the file is checked for being the one
-// that was opened (its identity above): a file cut short, or written over in place, since
-// gives nullopt from then on, never other bytes served as the old ones, and never a
-// signal. Each read reads exactly what it asks for: readers ask for whole structures, and
-// a reader that walks a table reads it through a cursor's own window (ByteReader), so no
+// keeps serving its old bytes. It keeps a checksum of every range it has read, and with
+// each read checks the file's identity (above). When that moved, every range read so far
+// is read again: where all still read as they did, the file's bytes are taken to be the
+// ones it had and reading goes on. Where one does not (the file was cut short, or written
+// over in place), the file has changed: from then on it serves only ranges read before
+// whose bytes still read as they did, never other bytes served as the old ones, and never
+// a signal. So the file is never read whole to be checked, only what was read of it.
+// Each read reads exactly what it asks for: readers ask for whole structures, and a
+// reader that walks a table reads it through a cursor's own window (ByteReader), so no
 // cache shared by every reader of the file throws out what another reader still needs.
 class FileSource : public ByteSource {
 public:
@@ -107,7 +115,8 @@ public:
     bool readScattered(uint64_t offset, std::span<const std::span<char>> parts) const override;
     QString name() const override { return fileName_; }
 
-    // What was read from the file so far: the reads and their bytes.
+    // What was read from the file so far, the checks of what was read included: the reads
+    // and their bytes.
     struct Reads {
         uint64_t count = 0;
         uint64_t bytes = 0;
@@ -116,18 +125,32 @@ public:
 
 private:
     FileSource(int descriptor, const FileIdentity& identity, QString fileName);
-    // Counts the read; false once the file is known to have changed.
-    bool startRead(uint64_t count) const;
+    void countRead(uint64_t count) const;
+    // Exactly count bytes at offset, counted as a read; false when the file ends sooner.
     bool readInto(char* into, uint64_t offset, uint64_t count) const;
-    // Whether the file is still the one opened; once it is not, it never is again.
-    bool stillTheFileOpened() const;
+    // Whether bytes just read, by their checksum, are the file's bytes as they were when
+    // anything was read of it before; keeps their checksum when they are.
+    bool vouchFor(uint64_t offset, uint64_t count, uint32_t checksum) const;
+    // For a file that changed: the range's bytes out of a longer range read before that
+    // still reads as it did; nullopt where there is none.
+    std::optional<QByteArray> fromEarlierRead(uint64_t offset, uint64_t count) const;
+
+    // The rest runs under lock_.
+    // Whether the file still holds what was read of it, `just` being the range just read;
+    // takes its new identity when the identity moved but the bytes did not.
+    bool stillHolds(const ReadChecksums::Range& just) const;
+    bool rangesReadAsBefore(const ReadChecksums::Range& just) const;
+    std::optional<uint32_t> checksumInFile(uint64_t offset, uint64_t count) const;
+    bool readCounted(char* into, uint64_t offset, uint64_t count) const;
+    std::optional<FileIdentity> identityNow() const;
 
     int descriptor_ = -1;
-    FileIdentity identity_;
     uint64_t size_ = 0;
     QString fileName_;
     mutable std::mutex lock_;
-    mutable bool changed_ = false; // guarded by lock_
+    mutable FileIdentity identity_; // guarded by lock_: whose bytes were read
+    mutable ReadChecksums checksums_; // guarded by lock_
+    mutable bool changed_ = false; // guarded by lock_: a range read before reads otherwise
     mutable Reads reads_; // guarded by lock_
 };
 

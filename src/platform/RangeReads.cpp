@@ -63,6 +63,16 @@ namespace {
         return true;
     }
 
+    // Each range of a group that could not be read as one, read by itself: a file that
+    // changed since it was opened still serves the ranges it read before and still holds,
+    // which a read of them together with others need not be.
+    void readAlone(const ByteSource& source, std::span<const RangeRequest> ranges,
+        const std::vector<size_t>& order, const Group& group, std::vector<std::optional<QByteArray>>& results)
+    {
+        for (size_t i = group.first; i < group.last; ++i)
+            results[order[i]] = source.read(ranges[order[i]].offset, ranges[order[i]].count);
+    }
+
     // One read of the group into each range's own bytes, the gaps between them into one
     // buffer thrown away after.
     void readApart(const ByteSource& source, std::span<const RangeRequest> ranges,
@@ -90,8 +100,10 @@ namespace {
             QByteArray& into = bytes[i - group.first];
             parts.emplace_back(into.data(), size_t(into.size()));
         }
-        if (!source.readScattered(group.from, parts))
-            return; // every range of the group stays nullopt, as each read alone would be
+        if (!source.readScattered(group.from, parts)) {
+            readAlone(source, ranges, order, group, results);
+            return;
+        }
         for (size_t i = group.first; i < group.last; ++i)
             results[order[i]] = std::move(bytes[i - group.first]);
     }
@@ -114,8 +126,10 @@ std::vector<std::optional<QByteArray>> readRanges(
             continue;
         }
         const std::optional<QByteArray> bytes = source.read(group.from, group.to - group.from);
-        if (!bytes)
-            continue; // every range of the group stays nullopt, as each read alone would be
+        if (!bytes) {
+            readAlone(source, ranges, order, group, results);
+            continue;
+        }
         for (size_t i = group.first; i < group.last; ++i) {
             const RangeRequest& range = ranges[order[i]];
             results[order[i]] = bytes->mid(qsizetype(range.offset - group.from), qsizetype(range.count));

@@ -28,7 +28,8 @@ struct RangeMerging {
 // nullopt for a range beyond the source or one the source can no longer serve. Ranges
 // that lie close together (adjacent, overlapping or a small gap apart) are read in one
 // read, so thousands of small pictures cost a few reads and a few of the source's checks
-// instead of one each. No read is longer than maxSpan unless one range alone is.
+// instead of one each. No read is longer than maxSpan unless one range alone is. Where a
+// read of several fails, each of them is read alone.
 std::vector<std::optional<QByteArray>> readRanges(
     const ByteSource& source, std::span<const RangeRequest> ranges, const RangeMerging& merging = {});
 

@@ -34,6 +34,15 @@ QString fixturePath(const QString& relative);
 // Whole content of a file; fails the calling test when it cannot be read.
 QByteArray readFile(const QString& path);
 
+// Moves the file's modification time an hour on, its bytes untouched, as a touch, a
+// backup or sync tool or a checkout does; fails the calling test when it cannot.
+void touchLater(const QString& path);
+
+// Writes the bytes over the file in place (its inode kept, as cp or an editor does) and
+// moves its modification time an hour on, so the change shows however coarse the
+// clock's tick; fails the calling test when it cannot.
+void writeInPlace(const QString& path, const QByteArray& bytes);
+
 // The picture encoded as a PNG file's bytes; fails the calling test when Qt cannot.
 QByteArray pngBytes(const QImage& picture);
 

@@ -136,6 +136,29 @@ namespace {
         }
     }
 
+    // Backup, sync and checkout tools set a file's times without touching its bytes: the
+    // library goes on as if nothing happened, an icon deleted before included.
+    TEST_P(LoadedFile, TouchedServesEverythingAndSavesWhatWasEdited)
+    {
+        Contents expected = loaded_;
+        if (library_.Icons.Count() > 1) {
+            library_.Icons.Delete(0);
+            expected.names.removeFirst();
+            expected.pictures.erase(expected.pictures.begin());
+        }
+        // As selecting the icon that is now first does: its pictures are read before the touch.
+        const TIconImageList& selected = library_.Icons.Icon(0)->Images();
+        for (int k = 0; k < selected.Count(); ++k)
+            (void)selected.Get(k)->Data();
+        touchLater(path_);
+
+        useEverything(library_, dir_, expected);
+        library_.SaveToFile(path_);
+        TIconLibrary back;
+        back.LoadFromFile(path_);
+        EXPECT_EQ(contentsOf(back), expected);
+    }
+
     // File times tick coarsely (a few milliseconds); a change made within the same tick as
     // the load would leave them as they were. Waits until a file written now gets a later
     // modification time than the one given.
@@ -158,6 +181,9 @@ namespace {
     struct InPlaceChange {
         const char* name;
         std::function<QByteArray(const QByteArray&)> contents;
+        // Whether every byte a picture could lie in changed; else the pictures in what is
+        // left as it was may still be served, with their own bytes.
+        bool everyPictureChanged;
     };
 
     const InPlaceChange kInPlaceChanges[] = {
@@ -167,9 +193,11 @@ namespace {
                 for (qsizetype i = 64; i < other.size(); ++i)
                     other[i] = char(other[i] ^ 0x5A);
                 return other;
-            } },
-        { "bytes zeroed", [](const QByteArray& old) { return old.left(64) + QByteArray(old.size() - 64, '\0'); } },
-        { "a shorter file", [](const QByteArray& old) { return old.left(old.size() / 2); } },
+            },
+            true },
+        { "bytes zeroed",
+            [](const QByteArray& old) { return old.left(64) + QByteArray(old.size() - 64, '\0'); }, true },
+        { "a shorter file", [](const QByteArray& old) { return old.left(old.size() / 2); }, false },
     };
 
     TEST_P(LoadedFile, WrittenOverInPlaceIsAnErrorNamingTheFileAndNothingIsSaved)
@@ -192,14 +220,29 @@ namespace {
             ASSERT_EQ(file.write(changed), changed.size());
             file.close();
 
-            const QString message = QStringLiteral(
-                "A picture can no longer be read from %1: the file was cut short or changed since it was opened.")
+            // Each picture is its own bytes or an error naming the file, never other bytes.
+            const QString message = QStringLiteral("A picture can no longer be read from %1: the file was "
+                                                   "cut short or changed since it was opened.")
                                         .arg(path_);
+            bool anyLost = false;
             for (int i = 0; i < library.Icons.Count(); ++i) {
                 const TIconImageList& images = library.Icons.Icon(i)->Images();
-                for (int k = 0; k < images.Count(); ++k)
-                    expectError<EReadError>([&] { (void)images.Get(k)->Data(); }, message);
+                bool served = true;
+                for (int k = 0; k < images.Count(); ++k) {
+                    try {
+                        EXPECT_EQ(images.Get(k)->Data(), loaded_.pictures[size_t(i)][size_t(k)]);
+                    } catch (const EReadError& error) {
+                        EXPECT_EQ(error.message(), message);
+                        served = false;
+                    }
+                }
+                if (change.everyPictureChanged) {
+                    EXPECT_FALSE(served) << library.Icons.Name(i).toStdString();
+                }
+                anyLost = anyLost || !served;
             }
+            ASSERT_TRUE(anyLost) << "the pictures beyond the file's new end cannot be served";
+
             const QString copy = dir_.filePath(QStringLiteral("copy.icl"));
             expectError<EReadError>([&] { library.SaveToFile(copy); }, message);
             EXPECT_FALSE(QFile::exists(copy));

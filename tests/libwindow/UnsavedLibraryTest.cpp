@@ -184,6 +184,38 @@ namespace {
         EXPECT_EQ(dialogs->questions.size(), 1);
     }
 
+    // Backup, sync and checkout tools set a file's times without touching its bytes: a
+    // library loaded from it still saves its changes, over the file itself too.
+    TEST_F(UnsavedLibraryTest, ALibraryWhoseFileWasTouchedSinceItWasLoadedStillSaves)
+    {
+        TIconLibrary written;
+        written.Icons.AddIcon(QStringLiteral("one"), iconWith({ 16, 32 }));
+        written.Icons.AddIcon(QStringLiteral("two"), iconWith({ 32 }));
+        written.Icons.AddIcon(QStringLiteral("three"), iconWith({ 48 }));
+        const QString icl = path(QStringLiteral("lib.icl"));
+        written.SaveToFile(icl);
+        dialogs->openAnswers = { { icl } };
+        window->LoadLIBClick();
+        ASSERT_EQ(iconNames(), QStringList({ "one", "two", "three" }));
+        window->ButtonDeleteLIBIconClick();
+        ASSERT_TRUE(window->LibraryChanged());
+        touchLater(icl);
+
+        dialogs->saveAnswers = { icl };
+        dialogs->questionAnswers = { Answer::Yes }; // replace the file
+        window->SaveLIBClick();
+        EXPECT_FALSE(window->LibraryChanged());
+        EXPECT_TRUE(dialogs->messages.isEmpty());
+        TIconLibrary saved;
+        saved.LoadFromFile(icl);
+        ASSERT_EQ(saved.Icons.Count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(saved.Icons.Name(i), written.Icons.Name(i + 1));
+            EXPECT_EQ(saved.Icons.Icon(i)->Images().Get(0)->Data(),
+                written.Icons.Icon(i + 1)->Images().Get(0)->Data());
+        }
+    }
+
     TEST_F(UnsavedLibraryTest, CopyToEditorAsksAboutTheEditorsChangedDrawing)
     {
         showTwo();

@@ -94,9 +94,9 @@ namespace {
         EXPECT_EQ(source.reads[0].count, 100u);
     }
 
-    // A file cut short after it was opened serves none of the ranges, those before the
-    // cut included, as a read of each alone would not: it is no longer the file opened.
-    TEST(RangeReads, FileCutShortSinceOpenedServesNoRange)
+    // A file cut short after it was opened is no longer the file opened: it serves only
+    // the ranges read before the cut that still read as they did, and none read first now.
+    TEST(RangeReads, FileCutShortSinceOpenedServesOnlyWhatWasReadBeforeAndStillHolds)
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ranges.bin"));
@@ -113,8 +113,12 @@ namespace {
         EXPECT_EQ(before[1], bytes.mid(100, 100));
         EXPECT_EQ(before[2], bytes.mid(7000, 100));
         ASSERT_TRUE(QFile(path).resize(4096));
-        for (const auto& result : readRanges(*source, ranges))
-            EXPECT_FALSE(result);
+        const auto after = readRanges(*source, ranges);
+        EXPECT_EQ(after[0], bytes.mid(0, 100));
+        EXPECT_EQ(after[1], bytes.mid(100, 100));
+        EXPECT_EQ(after[2], std::nullopt);
+        const std::vector<RangeRequest> neverRead = { { 2000, 100 } };
+        EXPECT_EQ(readRanges(*source, neverRead)[0], std::nullopt);
     }
 
     // Ranges of a file lying apart are read into their own bytes in one read, however
