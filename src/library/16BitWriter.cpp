@@ -3,6 +3,7 @@
 #include "library/IconLibrary.h"
 #include "library/LibraryErrors.h"
 #include "library/NeResourceEntry.h"
+#include "library/PicturesNotKept.h"
 #include "library/Windows1252.h"
 #include "platform/ByteWriter.h"
 #include "platform/Narrowing.h"
@@ -98,7 +99,7 @@ QByteArray T16BitWriter::Build(const QString& fileName)
     WriteResourceTable(out);
     WriteNames(out);
     ComputeAlignShift(out, fileName);
-    WriteResources(out);
+    WriteResources(out, fileName);
     return out.take();
 }
 
@@ -235,7 +236,7 @@ void T16BitWriter::PatchEntry(ByteWriter& out, uint64_t entryPos, uint64_t start
     out.patchU16(entryPos + 2, checkedNarrow<uint16_t>((end - start) >> alignShift_));
 }
 
-void T16BitWriter::WriteResources(ByteWriter& out)
+void T16BitWriter::WriteResources(ByteWriter& out, const QString& fileName)
 {
     PadToAlignment(out);
     uint16_t imageNumber = 1;
@@ -248,14 +249,21 @@ void T16BitWriter::WriteResources(ByteWriter& out)
         PadToAlignment(out);
         PatchEntry(out, groupEntryPos_[size_t(i)], start, out.size());
     }
-    const auto all = images();
-    for (size_t j = 0; j < all.size(); ++j) {
-        const uint64_t start = out.size();
-        if (all[j]->HasData())
-            out.bytes(all[j]->Data());
-        PadToAlignment(out);
-        PatchEntry(out, iconEntryPos_[j], start, out.size());
+    // Every picture is tried, so that one refusal names every icon that cannot be kept.
+    PicturesNotKept notKept(library_.Icons);
+    size_t j = 0;
+    for (int i = 0; i < library_.Icons.Count(); ++i) {
+        const TIconImageList& list = library_.Icons.Icon(i)->Images();
+        for (uint16_t k = 0; k < list.Count(); ++k, ++j) {
+            const TIconImage& image = *list.Get(k);
+            const uint64_t start = out.size();
+            if (image.HasData())
+                notKept.tryFor(i, [&] { out.bytes(image.Data()); });
+            PadToAlignment(out);
+            PatchEntry(out, iconEntryPos_[j], start, out.size());
+        }
     }
+    notKept.throwIfAny(fileName);
     out.u16(0);
 }
 

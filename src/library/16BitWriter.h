@@ -27,6 +27,8 @@ public:
 
     // Checks the limits (EICLReadError naming the file and the icon), builds the
     // file and replaces the target atomically (EFCreateError "Cannot create file %s").
+    // Pictures that can no longer be read stop it with one EReadError that names every
+    // icon they belong to; nothing is written then.
     void SaveToFile(const QString& fileName);
     // The bytes SaveToFile stores, after the same checks.
     QByteArray Build(const QString& fileName);
@@ -43,7 +45,8 @@ private:
         uint64_t end; // where the last resource ends
     };
     Layout LayoutFor(uint64_t namesEnd, uint16_t shift) const;
-    void WriteResources(ByteWriter& out);
+    // Throws EReadError naming every icon whose pictures cannot be read, after trying all.
+    void WriteResources(ByteWriter& out, const QString& fileName);
     void PadToAlignment(ByteWriter& out) const;
     void PatchEntry(ByteWriter& out, uint64_t entryPos, uint64_t start, uint64_t end) const;
 

@@ -224,7 +224,7 @@ namespace {
             const QString message = QStringLiteral("A picture can no longer be read from %1: the file was "
                                                    "cut short or changed since it was opened.")
                                         .arg(path_);
-            bool anyLost = false;
+            QStringList lost;
             for (int i = 0; i < library.Icons.Count(); ++i) {
                 const TIconImageList& images = library.Icons.Icon(i)->Images();
                 bool served = true;
@@ -239,14 +239,29 @@ namespace {
                 if (change.everyPictureChanged) {
                     EXPECT_FALSE(served) << library.Icons.Name(i).toStdString();
                 }
-                anyLost = anyLost || !served;
+                if (!served)
+                    lost << QLatin1Char('"') + library.Icons.Name(i) + QLatin1Char('"');
             }
-            ASSERT_TRUE(anyLost) << "the pictures beyond the file's new end cannot be served";
+            ASSERT_FALSE(lost.isEmpty()) << "the pictures beyond the file's new end cannot be served";
 
-            const QString copy = dir_.filePath(QStringLiteral("copy.icl"));
-            expectError<EReadError>([&] { library.SaveToFile(copy); }, message);
-            EXPECT_FALSE(QFile::exists(copy));
-            expectError<EReadError>([&] { library.SaveToFile(path_); }, message);
+            // The save says which icons cannot be kept, and writes nothing.
+            for (const QString& target : { dir_.filePath(QStringLiteral("copy.icl")), path_ }) {
+                try {
+                    library.SaveToFile(target);
+                    ADD_FAILURE() << "saved to " << target.toStdString();
+                } catch (const EReadError& error) {
+                    const QString text = error.message();
+                    EXPECT_TRUE(
+                        text.startsWith(QStringLiteral("Cannot write %1: the pictures of ").arg(target)))
+                        << text.toStdString();
+                    EXPECT_TRUE(text.contains(message)) << text.toStdString();
+                    for (const QString& name : iconNames(library.Icons)) {
+                        const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+                        EXPECT_EQ(text.contains(quoted), lost.contains(quoted)) << text.toStdString();
+                    }
+                }
+            }
+            EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("copy.icl"))));
             EXPECT_EQ(readFile(path_), changed) << "the save over the file wrote something";
         }
     }
@@ -341,10 +356,83 @@ namespace {
                 .arg(path));
         const QString copy = dir.filePath(QStringLiteral("copy.icl"));
         expectError<EReadError>([&] { library.SaveToFile(copy); },
-            QStringLiteral("A picture can no longer be read from %1: the file was cut short or changed since "
-                           "it was opened.")
-                .arg(path));
+            QStringLiteral(
+                "Cannot write %1: the pictures of the icons \"Real\" and \"Large\" cannot be kept, so "
+                "nothing was written. A picture can no longer be read from %2: the file was cut short "
+                "or changed since it was opened.")
+                .arg(copy, path));
         EXPECT_FALSE(QFile::exists(copy));
+    }
+
+    // A library whose file was written over in place after some of its pictures were read:
+    // those pictures still read as they did, the others cannot be told from new ones.
+    class ChangedInPlace : public testing::Test {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(dir_.isValid());
+            TIconLibrary written;
+            written.Icons.AddIcon(QStringLiteral("Shown"), iconOf(images(rawImage(3000, 'a'))));
+            written.Icons.AddIcon(QStringLiteral("Twin"), iconOf(images(rawImage(3000, 'b'))));
+            written.Icons.AddIcon(QStringLiteral("Twin"), iconOf(images(rawImage(3000, 'c'))));
+            written.Icons.AddIcon(QStringLiteral("Other"), iconOf(images(rawImage(3000, 'd'))));
+            written.SaveToFile(path_);
+            library_.LoadFromFile(path_);
+            ASSERT_EQ(library_.Icons.Count(), 4);
+            // Shown in the window, as the first icon is once loaded.
+            ASSERT_EQ(library_.Icons.Icon(0)->Images().Get(0)->Data(), shown_);
+
+            // Every byte but the shown picture's changes; the file keeps its inode.
+            const QByteArray original = readFile(path_);
+            const qsizetype at = original.indexOf(shown_);
+            ASSERT_GE(at, 0);
+            QByteArray changed = original;
+            for (qsizetype i = 0; i < changed.size(); ++i)
+                if (i < at || i >= at + shown_.size())
+                    changed[i] = char(changed[i] ^ 0x5A);
+            writeInPlace(path_, changed);
+        }
+
+        QTemporaryDir dir_;
+        const QString path_ = dir_.filePath(QStringLiteral("library.icl"));
+        const QString copy_ = dir_.filePath(QStringLiteral("copy.icl"));
+        const QByteArray shown_ = QByteArray(3000, 'a');
+        TIconLibrary library_;
+    };
+
+    TEST_F(ChangedInPlace, TheSaveNamesTheFileAndExactlyTheIconsThatCannotBeKeptAndWritesNothing)
+    {
+        const QString message = QStringLiteral(
+            "Cannot write %1: the pictures of the icons \"Twin\" (icon 2), \"Twin\" (icon 3) and \"Other\" "
+            "cannot be "
+            "kept, so nothing was written. A picture can no longer be read from %2: the file was cut short "
+            "or "
+            "changed since it was opened. The other icons can be saved once these are deleted.");
+        expectError<EReadError>([&] { library_.SaveToFile(copy_); }, message.arg(copy_, path_));
+        EXPECT_FALSE(QFile::exists(copy_));
+        const QByteArray changed = readFile(path_);
+        expectError<EReadError>([&] { library_.SaveToFile(path_); }, message.arg(path_, path_));
+        EXPECT_EQ(readFile(path_), changed) << "the save over the file wrote something";
+    }
+
+    TEST_F(ChangedInPlace, ThePicturesReadBeforeTheChangeAreSavedOnceTheOthersAreDeleted)
+    {
+        library_.Icons.Delete(3);
+        library_.Icons.Delete(2);
+        // An icon edited since holds its pictures in memory.
+        library_.Icons.Icon(1)->Images().Clear();
+        library_.Icons.Icon(1)->Images().Add(rawImage(50, 'e'));
+        library_.SaveToFile(copy_);
+
+        TIconLibrary back;
+        back.LoadFromFile(copy_);
+        ASSERT_EQ(iconNames(back.Icons), QStringList({ "Shown", "Twin" }));
+        EXPECT_EQ(back.Icons.Icon(0)->Images().Get(0)->Data(), shown_);
+        EXPECT_EQ(back.Icons.Icon(1)->Images().Get(0)->Data(), QByteArray(50, 'e'));
+        // And selecting the shown icon again still copies its pictures.
+        TAdvancedIcon selected;
+        selected.Assign(*library_.Icons.Icon(0));
+        EXPECT_EQ(selected.Images().Get(0)->Data(), shown_);
     }
 
     INSTANTIATE_TEST_SUITE_P(Modules, LoadedFile,
