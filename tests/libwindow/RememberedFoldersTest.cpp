@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 
 namespace emblo::test {
 namespace {
@@ -27,18 +28,20 @@ namespace {
         }
 
         // Where the dialog of a command, cancelled, starts.
-        template <typename Command> QString startOf(Command command)
+        using Command = void (TEmbloLibF::*)();
+
+        QString startOf(Command command)
         {
             dialogs->fileDialogs.clear();
-            (window->*command)();
+            std::invoke(command, window);
             EXPECT_EQ(dialogs->fileDialogs.size(), 1);
             return dialogs->fileDialogs.isEmpty() ? QString() : dialogs->fileDialogs.last().initialDir;
         }
 
         // Runs a command as its button does: an error is shown and goes no further.
-        template <typename Command> void run(Command command)
+        void run(Command command)
         {
-            guarded([this, command] { (window->*command)(); })();
+            guarded([this, command] { std::invoke(command, window); })();
         }
 
         const QString programFolder = QCoreApplication::applicationDirPath();
