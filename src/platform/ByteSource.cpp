@@ -18,12 +18,17 @@ bool ByteSource::readScattered(uint64_t offset, std::span<const std::span<char>>
     const std::optional<QByteArray> bytes = read(offset, count);
     if (!bytes)
         return false;
-    const char* from = bytes->constData();
+    scatter(*bytes, parts);
+    return true;
+}
+
+void ByteSource::scatter(const QByteArray& bytes, std::span<const std::span<char>> parts)
+{
+    const char* from = bytes.constData();
     for (const std::span<char> part : parts) {
         std::copy_n(from, part.size(), part.data());
         from += part.size();
     }
-    return true;
 }
 
 std::optional<QByteArray> MemorySource::read(uint64_t offset, uint64_t count) const

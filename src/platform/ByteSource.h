@@ -40,6 +40,10 @@ public:
 
     // True when [offset, offset + count) lies within size(); safe against overflow.
     bool has(uint64_t offset, uint64_t count) const { return offset <= size() && count <= size() - offset; }
+
+protected:
+    // Lays the bytes into the parts one after another; the parts' sizes add up to theirs.
+    static void scatter(const QByteArray& bytes, std::span<const std::span<char>> parts);
 };
 
 // Where some bytes lie in a source, such as one picture of a library: kept instead of the

@@ -168,11 +168,7 @@ bool FileSource::readScattered(uint64_t offset, std::span<const std::span<char>>
     const std::optional<QByteArray> bytes = fromEarlierRead(offset, count);
     if (!bytes)
         return false;
-    const char* from = bytes->constData();
-    for (const std::span<char> part : parts) {
-        std::copy_n(from, part.size(), part.data());
-        from += part.size();
-    }
+    scatter(*bytes, parts);
     return true;
 }
 
