@@ -8,6 +8,9 @@ tool=$1
 shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# parallel keeps notes in the home folder: a home of the run's own, not the user's.
+mkdir "$work/home"
+export HOME="$work/home"
 
 find "$@" -type f -print0 |
     parallel --will-cite -0 -X -j 2 "$tool" list --jsonl --hashes -j 1 >"$work/merged.jsonl" 2>"$work/err" || true

@@ -7,7 +7,11 @@ set -euo pipefail
 
 completion=$(cd "$1" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# fish makes its configuration and data folders in the home: a home of the run's own,
+# apart from the folder whose files the cases complete.
+home=$(mktemp -d)
+trap 'rm -rf "$work" "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
 tests=$(cd "$(dirname "$0")" && pwd)
 cd "$work"
 touch a.ico b.icl c.exe d.png e.txt
